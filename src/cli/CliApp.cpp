@@ -196,7 +196,7 @@ int CCliApp::Run()
     return UsageError({}, "unknown command \"" + command + "\"");
 }
 
-bool CCliApp::ReadCommon(const CCommandLine& line, ExchangeOptions& options)
+bool CCliApp::ReadCommon(const CCommandLine& line, JobOptions& options)
 {
     m_bJson = line.Has("json");
     m_bQuiet = line.Has("quiet");
@@ -227,7 +227,7 @@ bool CCliApp::ReadCommon(const CCommandLine& line, ExchangeOptions& options)
     return true;
 }
 
-std::vector<ExchangeResult> CCliApp::RunJobs(const std::vector<DeviceJob>& jobs, const ExchangeOptions& options)
+std::vector<ExchangeResult> CCliApp::RunJobs(const std::vector<DeviceJob>& jobs, const JobOptions& options)
 {
     // One socket per device in flight: as many at once as the descriptor limit leaves room for.
     std::size_t limit = kMaxInFlight;
@@ -236,9 +236,9 @@ std::vector<ExchangeResult> CCliApp::RunJobs(const std::vector<DeviceJob>& jobs,
         const auto room = files.rlim_cur > 64 ? static_cast<std::size_t>(files.rlim_cur - 64) : std::size_t{1};
         limit = std::min(limit, room);
     }
-    std::vector<std::unique_ptr<CDeviceExchange>> exchanges;
+    std::vector<std::unique_ptr<CDeviceJobRunner>> exchanges;
     for (const DeviceJob& job : jobs) {
-        exchanges.push_back(std::make_unique<CDeviceExchange>(job, options));
+        exchanges.push_back(std::make_unique<CDeviceJobRunner>(job, options));
     }
     QEventLoop loop;
     std::size_t started = 0;
@@ -249,7 +249,7 @@ std::vector<ExchangeResult> CCliApp::RunJobs(const std::vector<DeviceJob>& jobs,
         }
     };
     for (const auto& exchange : exchanges) {
-        QObject::connect(exchange.get(), &CDeviceExchange::finished, &loop, [&] {
+        QObject::connect(exchange.get(), &CDeviceJobRunner::finished, &loop, [&] {
             ++done;
             if (done == exchanges.size()) {
                 loop.quit();
@@ -318,7 +318,7 @@ int CCliApp::RunDevice(const std::string& command, const std::vector<std::string
         std::fputs(Usage(command), stdout);
         return 0;
     }
-    ExchangeOptions options;
+    JobOptions options;
     if (!ReadCommon(line, options)) {
         return 2;
     }
@@ -372,7 +372,7 @@ int CCliApp::RunApply(const std::vector<std::string>& args)
         std::fputs(kApplyUsage, stdout);
         return 0;
     }
-    ExchangeOptions options;
+    JobOptions options;
     if (!ReadCommon(line, options)) {
         return 2;
     }
@@ -420,7 +420,7 @@ int CCliApp::RunHistory(const std::vector<std::string>& args)
         std::fputs(kHistoryUsage, stdout);
         return 0;
     }
-    ExchangeOptions options;
+    JobOptions options;
     if (!ReadCommon(line, options)) {
         return 2;
     }
@@ -452,7 +452,7 @@ int CCliApp::RunDhcp(const std::vector<std::string>& args)
         std::fputs(kDhcpUsage, stdout);
         return 0;
     }
-    ExchangeOptions options;
+    JobOptions options;
     if (!ReadCommon(line, options)) {
         return 2;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/DeviceExchange.h"
 #include "cli/DeviceJob.h"
+#include "cli/DeviceJobRunner.h"
 #include "cli/ExchangeResult.h"
 
 #include <string>
@@ -31,9 +31,9 @@ private:
     int RunHistory(const std::vector<std::string>& args);
     int RunApply(const std::vector<std::string>& args);
     // The common options; false (usage error said) when one is bad.
-    bool ReadCommon(const CCommandLine& line, ExchangeOptions& options);
+    bool ReadCommon(const CCommandLine& line, JobOptions& options);
     // Runs the jobs side by side, each on its own socket, and returns their results in order.
-    static std::vector<ExchangeResult> RunJobs(const std::vector<DeviceJob>& jobs, const ExchangeOptions& options);
+    static std::vector<ExchangeResult> RunJobs(const std::vector<DeviceJob>& jobs, const JobOptions& options);
     // Whether the operator agrees to clear the device's IP (asked on the terminal).
     static bool ConfirmClear(bool yes);
     static int UsageError(const std::string& command, const std::string& text);

@@ -4,6 +4,7 @@
 
 #include "DiscoveryE2E.h"
 #include "WireGolden.h"
+#include "gui/FastClock.h"
 
 #include "gui/DeviceSim.h"
 #include "gui/GuiTestEnv.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 using namespace discovery_e2e;
 
@@ -69,7 +71,7 @@ private slots:
         RequirePrivateNetworkNamespace();
         qApp->setQuitOnLastWindowClosed(false);
         QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
-        CFindIPDlg::SetTimings(50, 5);
+        m_clock.emplace(FastClock::Waits{50, 5});
     }
 
     void clearFromThePageClearsTheDeviceAndSaysSo()
@@ -242,6 +244,9 @@ private slots:
         QCOMPARE(sim.LoggedRequests(), QStringList{kClearRequest55});
         QCOMPARE(recorder.Count(), 0);
     }
+
+private:
+    std::optional<FastClock> m_clock;
 };
 
 QTEST_MAIN(TestClearIp)

@@ -230,9 +230,10 @@ private slots:
                                       << "login: No answer within 0.4 s; gave up";
         QTest::newRow("netmode wrong code")
             << "behave=wrong-code" << netmode << "netmode: Unexpected reply (command 0x8d)";
+        // A confirmation passes over an answer of another kind and waits on, as the page does.
         QTest::newRow("login wrong code")
             << "behave=wrong-code" << QStringList{"login", kMac, "--id", "abc", "--password", "pw"}
-            << "login: Unexpected reply (command 0x67)";
+            << "login: No answer within 0.4 s; gave up";
         QTest::newRow("find from another device") << "behave=other-mac" << QStringList{"find", kMac} << "find: Error";
     }
 

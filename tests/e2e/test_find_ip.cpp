@@ -3,6 +3,7 @@
 
 #include "DiscoveryE2E.h"
 #include "WireGolden.h"
+#include "gui/FastClock.h"
 
 #include "gui/DeviceSim.h"
 #include "gui/FailingSaves.h"
@@ -28,6 +29,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 
 using namespace discovery_e2e;
 
@@ -111,8 +113,8 @@ private slots:
         qApp->setQuitOnLastWindowClosed(false);
     }
 
-    void init() { CFindIPDlg::SetTimings(kFastPeriodMs, kFastPauseMs); }
-    void cleanup() { CFindIPDlg::SetTimings(CFindIPDlg::kFindPeriodMs, CFindIPDlg::kSendPauseMs); }
+    void init() { m_clock.emplace(FastClock::Waits{kFastPeriodMs, kFastPauseMs}); }
+    void cleanup() { m_clock.reset(); }
 
     void findShowsTheDeviceAndMoreShowsItsSystemInformation()
     {
@@ -201,7 +203,7 @@ private slots:
     // The real timer: the first request one second after Find, then one a second.
     void requestsLeaveOnceASecondStartingASecondAfterFind()
     {
-        CFindIPDlg::SetTimings(CFindIPDlg::kFindPeriodMs, CFindIPDlg::kSendPauseMs);
+        m_clock.reset();
         GuiTestEnv env;
         GiveCredentials("001122334455", "abc", "pw");
         DeviceSim sim;
@@ -384,7 +386,7 @@ private slots:
         QVERIFY(!run.dlg.IsFinding());
         QCOMPARE(run.Button("findButton")->text(), QStringLiteral("Find"));
         QCOMPARE(run.FoundIP()->Text(), QStringLiteral("10.0.0.5"));
-        QVERIFY(!run.dlg.findChild<QTimer*>(QStringLiteral("findTimer"))->isActive());
+        QVERIFY(!run.dlg.Exchange()->findChild<QTimer*>(QStringLiteral("exchangeTimer"))->isActive());
         const auto sent = sim.LoggedRequests().size();
         Settle();
         QCOMPARE(sim.LoggedRequests().size(), sent);
@@ -400,7 +402,8 @@ private slots:
     void stopWithAnEmptyFieldIsRefusedAndTheSearchGoesOn()
     {
         // Long ticks: the press is made between two ticks.
-        CFindIPDlg::SetTimings(60000, 0);
+        m_clock.reset();
+        m_clock.emplace(FastClock::Waits{60000, 0});
         GuiTestEnv env;
         GiveCredentials("001122334455", "abc", "pw");
         MessageRecorder recorder;
@@ -521,6 +524,9 @@ private slots:
         QCOMPARE(run.Status()->text(), QStringLiteral("Received"));
         QCOMPARE(sim.LoggedRequests(), QStringList(2, kFindRequest55));
     }
+
+private:
+    std::optional<FastClock> m_clock;
 };
 
 QTEST_MAIN(TestFindIp)

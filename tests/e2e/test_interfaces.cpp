@@ -5,6 +5,7 @@
 
 #include "PagesE2E.h"
 
+#include "gui/FastClock.h"
 #include "gui/GuiTestEnv.h"
 #include "gui/MessageRecorder.h"
 #include "gui/NetGuard.h"
@@ -27,6 +28,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 using namespace pages_e2e;
 
@@ -143,7 +145,7 @@ private slots:
 
     void init()
     {
-        CFindIPDlg::SetTimings(kFastPeriodMs, kFastPauseMs);
+        m_clock.emplace(FastClock::Waits{kFastPeriodMs, kFastPauseMs});
         m_env = std::make_unique<GuiTestEnv>();
         GiveCredentials("001122334455", "abc", "pw");
         GiveCredentials("001122334466", "abc", "pw");
@@ -161,7 +163,7 @@ private slots:
 
     void cleanup()
     {
-        CFindIPDlg::SetTimings(CFindIPDlg::kFindPeriodMs, CFindIPDlg::kSendPauseMs);
+        m_clock.reset();
         m_simA.reset();
         m_simB.reset();
         m_bed.reset();
@@ -293,6 +295,9 @@ private:
     std::optional<VethBed::Link> m_linkB;
     std::unique_ptr<FarSim> m_simA;
     std::unique_ptr<FarSim> m_simB;
+
+private:
+    std::optional<FastClock> m_clock;
 };
 
 QTEST_MAIN(TestInterfaces)

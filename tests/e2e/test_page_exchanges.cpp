@@ -2,6 +2,7 @@
 // sockets and the stand-in as a separate process, in a private network namespace.
 
 #include "PagesE2E.h"
+#include "net/exchange/ExchangeClock.h"
 
 #include "gui/DeviceSim.h"
 #include "gui/FailingSaves.h"
@@ -384,7 +385,8 @@ private slots:
         clock.start();
         Send(*page);
         const qint64 took = clock.elapsed();
-        QVERIFY2(took >= CSerialPage::kSendPauseMs, qPrintable(QString::number(took)));
+        QVERIFY2(took >= CExchangeClock::Current().Milliseconds(CExchangeClock::Wait::SendPause),
+                 qPrintable(QString::number(took)));
         QVERIFY(sim.WaitForRequests(1));
     }
 };

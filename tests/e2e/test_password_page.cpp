@@ -6,6 +6,7 @@
 
 #include "gui/DeviceSim.h"
 #include "gui/FailingSaves.h"
+#include "gui/FastClock.h"
 #include "gui/GuiTestEnv.h"
 #include "gui/MessageRecorder.h"
 #include "gui/NetGuard.h"
@@ -25,6 +26,7 @@
 #include <QUdpSocket>
 
 #include <functional>
+#include <optional>
 
 using namespace pages_e2e;
 
@@ -90,15 +92,9 @@ private:
     QUdpSocket m_socket;
 };
 
-QTimer* PageTimer(const CPasswordPage& page, const char* name)
-{
-    return page.findChild<QTimer*>(QString::fromLatin1(name));
-}
-
 bool AnyTimerRuns(const CPasswordPage& page)
 {
-    return PageTimer(page, "confirmTimer")->isActive() || PageTimer(page, "changeTimer")->isActive() ||
-           PageTimer(page, "verifyTimer")->isActive();
+    return page.Exchange()->findChild<QTimer*>(QStringLiteral("exchangeTimer"))->isActive();
 }
 
 // A Password page with the MAC and the current ID and password typed in.
@@ -145,17 +141,9 @@ private slots:
         QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     }
 
-    void init()
-    {
-        CPasswordPage::SetTimings(kFastWaitMs, kFastPeriodMs);
-        CFindIPDlg::SetTimings(50, 5);
-    }
+    void init() { m_clock.emplace(FastClock::Waits{50, 5, kFastWaitMs, kFastPeriodMs}); }
 
-    void cleanup()
-    {
-        CPasswordPage::SetTimings(CPasswordPage::kAnswerWaitMs, CPasswordPage::kVerifyPeriodMs);
-        CFindIPDlg::SetTimings(CFindIPDlg::kFindPeriodMs, CFindIPDlg::kSendPauseMs);
-    }
+    void cleanup() { m_clock.reset(); }
 
     // From a fresh start to a configured device without touching a file.
     void aConfirmationRecordsTheCredentialsForEveryOtherExchange()
@@ -290,10 +278,10 @@ private slots:
         QTest::addColumn<QStringList>("requests");
         QTest::newRow("refused") << ",behave=refuse" << Messages{{"Wrong Password!!", "Error!!"}}
                                  << QStringList{kChange55};
-        // The unexpected answer closes the socket: the verifications go nowhere, and the change
-        // ends as if nothing had answered.
+        // An answer of another kind is passed over and the socket stays open: the verifications
+        // go out and are read, and the change ends as if nothing had answered.
         QTest::newRow("another command code")
-            << ",behave=wrong-code" << Messages{kVerifyFailed} << QStringList{kChange55};
+            << ",behave=wrong-code" << Messages{kVerifyFailed} << QStringList{kChange55} + QStringList(10, kVerify55);
         // An answer that cannot be read is a socket error; the wait goes on, and the verifications
         // fail to be read the same way.
         QTest::newRow("oversized") << ",behave=oversize" << Messages{{"socket error", "Corvane"}, kVerifyFailed}
@@ -365,7 +353,7 @@ private slots:
     // the failure at 13 s.
     void anUnansweredChangeOnRealTime()
     {
-        CPasswordPage::SetTimings(CPasswordPage::kAnswerWaitMs, CPasswordPage::kVerifyPeriodMs);
+        m_clock.reset();
         GuiTestEnv env;
         DeviceSim sim;
         QVERIFY2(sim.Start(Devices({kDevice55 + ",mute=99+98"})), qPrintable(sim.Error()));
@@ -504,6 +492,9 @@ private slots:
         QVERIFY(!run.page.IsConfirmOutstanding());
         QVERIFY(!AnyTimerRuns(run.page));
     }
+
+private:
+    std::optional<FastClock> m_clock;
 };
 
 QTEST_MAIN(TestPasswordPage)

@@ -1,7 +1,7 @@
 #include "gui/discovery/FindIPDlg.h"
 
+#include "core/exchange/ExchangeMessages.h"
 #include "core/link/CommandCodec.h"
-#include "core/stores/MacHistoryFDB.h"
 #include "gui/controls/IPAddressField.h"
 #include "gui/controls/MessageBox.h"
 #include "gui/discovery/MacPartFields.h"
@@ -12,23 +12,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
-#include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <sys/socket.h>
-
-#include <array>
-
-namespace {
-
-const QString kSendingStatus = QStringLiteral("Sending IP-Find broadcast msg ");
-
-} // namespace
-
-CFindIPDlg::CFindIPDlg(QWidget* parent) : QDialog(parent), m_strStatus(QStringLiteral("Monitoring....."))
+CFindIPDlg::CFindIPDlg(QWidget* parent) : QDialog(parent), m_strStatus(QString::fromLatin1(corvane::kFindMonitoring))
 {
+    m_pExchange = new CDeviceExchange(*this, this);
+    ExchangeOptions options;
+    options.pauseAfterSend = true;
+    m_pExchange->SetOptions(options);
     setObjectName(QStringLiteral("findIPDlg"));
     setWindowTitle(QStringLiteral("Find IP Dialog"));
 
@@ -63,10 +54,6 @@ CFindIPDlg::CFindIPDlg(QWidget* parent) : QDialog(parent), m_strStatus(QStringLi
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_moreButton, &QPushButton::clicked, this, &CFindIPDlg::OnMore);
 
-    m_findTimer = new QTimer(this);
-    m_findTimer->setObjectName(QStringLiteral("findTimer"));
-    connect(m_findTimer, &QTimer::timeout, this, &CFindIPDlg::OnTimer);
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_macFields);
     auto* found = new QHBoxLayout;
@@ -89,12 +76,6 @@ CFindIPDlg::CFindIPDlg(QWidget* parent) : QDialog(parent), m_strStatus(QStringLi
 
 CFindIPDlg::~CFindIPDlg() = default;
 
-void CFindIPDlg::SetTimings(int findPeriodMs, int sendPauseMs)
-{
-    s_nFindPeriodMs = findPeriodMs;
-    s_nSendPauseMs = sendPauseMs;
-}
-
 void CFindIPDlg::DoDataExchange(CDataExchange& dx)
 {
     m_macFields->Exchange(dx, m_strMacPart);
@@ -109,13 +90,8 @@ void CFindIPDlg::SetStatus(const QString& status)
 
 void CFindIPDlg::EndSearch()
 {
-    m_findTimer->stop();
-    if (m_pSocket) {
-        m_pSocket->Close();
-    }
-    m_tick.Reset();
+    m_pExchange->Stop();
     m_findButton->setText(QStringLiteral("Find"));
-    m_bFinding = 0;
 }
 
 void CFindIPDlg::OnFind()
@@ -123,102 +99,75 @@ void CFindIPDlg::OnFind()
     UpdateData(true);
     // Checked on every press, "Stop" included.
     if (corvane::AnyMacPartEmpty(m_strMacPart)) {
-        CMessageBox::Show(this, QStringLiteral("Inpute the Mac address !!"), QStringLiteral("Error"));
+        ShowMessage(corvane::kMsgInputMac);
         return;
     }
 
-    if (m_bFinding) {
-        SetStatus(QStringLiteral("Finding IP stopped ..."));
+    if (IsFinding()) {
+        SetStatus(QString::fromLatin1(corvane::kFindStopped));
         EndSearch();
         return;
     }
 
     // A part that names no byte would go out as 255 and would spoil the MAC history.
     if (!corvane::MacPartsAreHex(m_strMacPart)) {
-        CMessageBox::Show(this, QStringLiteral("Inpute the Mac address !!"), QStringLiteral("Error"));
+        ShowMessage(corvane::kMsgInputMac);
         return;
     }
 
-    m_pSocket.reset();
-    auto socket = std::make_unique<CClientSocket>();
-    if (socket->Create(0)) {
-        socket->SetOwner(this);
-        socket->SetSockOpt(SO_BROADCAST, 1);
-        m_pSocket = std::move(socket);
-    }
-    // Without a socket the first tick reports "Can not initiate the socket!!".
-
-    m_findTimer->start(s_nFindPeriodMs);
-    m_findButton->setText(QStringLiteral("Stop"));
-    SetStatus(kSendingStatus);
-    m_bFinding = 1;
     // The first request goes out at the first tick.
-
-    // The search is fully under way before the MAC is remembered: a store error box keeps the
-    // event loop running, and the ticks and the reply that come meanwhile may end the search.
-    UpdateData(true);
-    CMacHistoryFDB::Remember(corvane::MacPartBytes(m_strMacPart));
+    m_findButton->setText(QStringLiteral("Stop"));
+    SetStatus(QString::fromLatin1(corvane::kFindSending));
+    corvane::ExchangeRequest request;
+    request.kind = corvane::ExchangeKind::Find;
+    request.mac = corvane::MacPartAddress(m_strMacPart);
+    request.storeKey = corvane::MacPartKey(m_strMacPart);
+    m_pExchange->Start(request);
 }
 
-void CFindIPDlg::OnTimer()
+void CFindIPDlg::OnExchangeProgress(corvane::ExchangeProgress progress, int count)
 {
-    // A store error box opened by this tick keeps the event loop running; the ticks that fall
-    // due meanwhile are skipped rather than piled up.
-    if (m_bInTick) {
+    switch (progress) {
+    case corvane::ExchangeProgress::Sent:
+        SetStatus(QString::fromLatin1(corvane::kFindSending) + QString(count, QLatin1Char('.')));
+        return;
+    case corvane::ExchangeProgress::Received:
+        SetStatus(QString::fromLatin1(corvane::kFindReceived));
+        return;
+    case corvane::ExchangeProgress::ReceiveFailed:
+        SetStatus(QString::fromLatin1(corvane::kFindSocketError));
+        return;
+    case corvane::ExchangeProgress::NoAnswerYet:
+    case corvane::ExchangeProgress::Verifying:
         return;
     }
-    m_bInTick = true;
-    const auto leave = qScopeGuard([this] { m_bInTick = false; });
-
-    UpdateData(true);
-    if (!m_pSocket || !m_pSocket->IsOpen()) {
-        EndSearch();
-        CMessageBox::Show(this, QStringLiteral("Can not initiate the socket!!"), QStringLiteral("Fatal"));
-        return;
-    }
-
-    const corvane::MacAddress mac = corvane::MacPartAddress(m_strMacPart);
-    const std::optional<corvane::Datagram> request = CFindTick::Request(mac, corvane::MacPartKey(m_strMacPart));
-    if (!request) {
-        EndSearch();
-        CMessageBox::Show(this, QStringLiteral("You must set the ID and Password !!"), QStringLiteral("Warning"));
-        return;
-    }
-    m_abyMac = mac;
-    m_pSocket->SendTo(request->data(), static_cast<qint64>(request->size()), corvane::kDevicePort);
-
-    SetStatus(kSendingStatus + QString(m_tick.NextDots(), QLatin1Char('.')));
-
-    QThread::msleep(static_cast<unsigned long>(s_nSendPauseMs));
 }
 
-long CFindIPDlg::OnReceiveReply()
+void CFindIPDlg::OnExchangeOutcome(const corvane::ExchangeOutcome& outcome)
 {
-    SetStatus(QStringLiteral("Received"));
-
-    std::array<std::uint8_t, corvane::kReplyBufferSize> buffer{};
-    if (!m_pSocket || m_pSocket->Receive(buffer.data(), static_cast<qint64>(buffer.size())) < 0) {
-        SetStatus(QStringLiteral("Socket error"));
-        return 1;
+    // The search is over before anything is shown.
+    m_findButton->setText(QStringLiteral("Find"));
+    switch (outcome.outcome) {
+    case Outcome::Ok:
+        if (outcome.found) {
+            m_ctrlFoundIP->SetAddress(outcome.found->ip);
+            m_moreButton->setEnabled(true);
+            m_pSysInfoDlg->SetSysInfo(outcome.found->record);
+        }
+        return;
+    case Outcome::Unexpected:
+        // Another device answered.
+        SetStatus(QString::fromStdString(outcome.message.text));
+        return;
+    default:
+        ShowMessage(outcome.message);
+        return;
     }
+}
 
-    const corvane::FindReply reply = corvane::ParseFindReply(buffer, m_abyMac);
-    // The search is over before anything is shown; the socket is closed but not touched again here.
-    EndSearch();
-    switch (reply.outcome) {
-    case corvane::FindOutcome::Refused:
-        CMessageBox::Show(this, QStringLiteral("Wrong Password!!"), QStringLiteral("Error!!"));
-        break;
-    case corvane::FindOutcome::OtherDevice:
-        SetStatus(QStringLiteral("Error"));
-        break;
-    case corvane::FindOutcome::Found:
-        m_ctrlFoundIP->SetAddress(reply.ip);
-        m_moreButton->setEnabled(true);
-        m_pSysInfoDlg->SetSysInfo(reply.record);
-        break;
-    }
-    return 1;
+void CFindIPDlg::ShowMessage(const corvane::PageMessage& message)
+{
+    CMessageBox::Show(this, QString::fromStdString(message.text), QString::fromStdString(message.caption));
 }
 
 void CFindIPDlg::OnMore()
@@ -231,7 +180,7 @@ void CFindIPDlg::OnMore()
 void CFindIPDlg::done(int result)
 {
     // The search ends with the window.
-    if (m_bFinding) {
+    if (IsFinding()) {
         EndSearch();
     }
     QDialog::done(result);

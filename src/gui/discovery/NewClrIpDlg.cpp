@@ -1,8 +1,7 @@
 #include "gui/discovery/NewClrIpDlg.h"
 
+#include "core/exchange/ExchangeMessages.h"
 #include "core/link/CommandCodec.h"
-#include "core/stores/MacHistoryFDB.h"
-#include "core/stores/PwdFDB.h"
 #include "gui/controls/MessageBox.h"
 #include "gui/discovery/ConfirmDlg.h"
 #include "gui/discovery/MacPartFields.h"
@@ -12,13 +11,10 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include <sys/socket.h>
-
-#include <array>
-
 CNewClrIpDlg::CNewClrIpDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("clearIPDlg"));
+    m_pExchange = new CDeviceExchange(*this, this);
     setWindowTitle(QStringLiteral("Clear IP Dialog"));
 
     m_macFields = new CMacPartFields(CMacPartFields::kUnlimited, this);
@@ -55,7 +51,8 @@ void CNewClrIpDlg::OnClear()
     // An empty part would go out as 255 and spoil the MAC history; nothing is asked or sent then.
     UpdateData(true);
     if (!corvane::MacPartsAreHex(m_strMacPart)) {
-        CMessageBox::Show(this, QStringLiteral("Inpute the Mac address !!"), QStringLiteral("Error"));
+        CMessageBox::Show(this, QString::fromStdString(corvane::kMsgInputMac.text),
+                          QString::fromStdString(corvane::kMsgInputMac.caption));
         return;
     }
 
@@ -65,47 +62,26 @@ void CNewClrIpDlg::OnClear()
         return;
     }
 
-    m_pSocket.reset();
-    auto socket = std::make_unique<CClientSocket>();
-    socket->Create(0);
-    socket->SetSockOpt(SO_BROADCAST, 1);
-    socket->SetOwner(this);
-    m_pSocket = std::move(socket);
-
     UpdateData(true);
-    CMacHistoryFDB::Remember(corvane::MacPartBytes(m_strMacPart));
-
-    const std::optional<CPwdFDB::Credentials> credentials = CPwdFDB::Lookup(corvane::MacPartKey(m_strMacPart));
-    if (!credentials) {
-        CMessageBox::Show(this, QStringLiteral("You must set the ID and Password !!"), QStringLiteral("Warning"));
-        return;
-    }
-    const corvane::Datagram request =
-        corvane::BuildClearRequest(corvane::MacPartAddress(m_strMacPart), credentials->id, credentials->password);
-    m_pSocket->SendTo(request.data(), static_cast<qint64>(request.size()), corvane::kDevicePort);
+    corvane::ExchangeRequest request;
+    request.kind = corvane::ExchangeKind::Clear;
+    request.mac = corvane::MacPartAddress(m_strMacPart);
+    request.storeKey = corvane::MacPartKey(m_strMacPart);
+    m_pExchange->Start(request);
 }
 
-long CNewClrIpDlg::OnReceiveReply()
+void CNewClrIpDlg::OnExchangeProgress(corvane::ExchangeProgress /*progress*/, int /*count*/) {}
+
+void CNewClrIpDlg::OnExchangeOutcome(const corvane::ExchangeOutcome& outcome)
 {
-    std::array<std::uint8_t, corvane::kReplyBufferSize> buffer{};
-    if (!m_pSocket || m_pSocket->Receive(buffer.data(), static_cast<qint64>(buffer.size())) < 0) {
-        return 1;
-    }
-    switch (corvane::ParseClearReply(buffer)) {
-    case corvane::ClearOutcome::NotClearReply:
-        break;
-    case corvane::ClearOutcome::Cleared:
-        // Nothing more is read once the device has answered; the socket object stays until the
-        // dialog goes.
-        m_pSocket->Close();
+    if (outcome.outcome == Outcome::Ok) {
+        // Nothing more is read once the device has answered.
         UpdateData(true);
         accept();
-        break;
-    case corvane::ClearOutcome::Refused:
-        CMessageBox::Show(this, QStringLiteral("Wrong Password!!"), QStringLiteral("Error!!"));
-        break;
+        return;
     }
-    return 1;
+    CMessageBox::Show(this, QString::fromStdString(outcome.message.text),
+                      QString::fromStdString(outcome.message.caption));
 }
 
 void CNewClrIpDlg::showEvent(QShowEvent* event)
@@ -119,8 +95,6 @@ void CNewClrIpDlg::showEvent(QShowEvent* event)
 void CNewClrIpDlg::done(int result)
 {
     m_bEnded = true;
-    if (m_pSocket) {
-        m_pSocket->Close();
-    }
+    m_pExchange->Stop();
     QDialog::done(result);
 }

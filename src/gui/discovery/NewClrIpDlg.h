@@ -1,12 +1,11 @@
 #pragma once
 
 #include "core/rules/MacParts.h"
+#include "gui/controls/ExchangeStores.h"
 #include "gui/controls/ExchangeSupport.h"
-#include "net/link/ClientSocket.h"
+#include "net/exchange/DeviceExchange.h"
 
 #include <QDialog>
-
-#include <memory>
 
 class CMacPartFields;
 class QPushButton;
@@ -14,7 +13,7 @@ class QPushButton;
 // Makes a device forget its IP address: after the operator confirms the warning, "Clear"
 // broadcasts one IP-clear request with the ID and password remembered for the MAC. The dialog
 // ends with Accepted at the first IP-clear reply that says "OK".
-class CNewClrIpDlg final : public QDialog, public CExchangeSupport, public IClientSocketOwner
+class CNewClrIpDlg final : public QDialog, public CExchangeSupport, public CExchangeStores
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CNewClrIpDlg)
@@ -26,7 +25,9 @@ public:
     int DoModal() { return exec(); }
 
     void OnClear();
-    long OnReceiveReply() override;
+    void OnExchangeProgress(corvane::ExchangeProgress progress, int count) override;
+    void OnExchangeOutcome(const corvane::ExchangeOutcome& outcome) override;
+    CDeviceExchange* Exchange() const { return m_pExchange; }
 
     corvane::MacPartTexts m_strMacPart;
 
@@ -36,7 +37,7 @@ protected:
     void done(int result) override;
 
 private:
-    std::unique_ptr<CClientSocket> m_pSocket;
+    CDeviceExchange* m_pExchange = nullptr;
     // Set when the dialog has ended, possibly while the confirmation was still open.
     bool m_bEnded = false;
 

@@ -11,13 +11,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <sys/socket.h>
-
-#include <array>
 
 namespace {
 
@@ -27,6 +22,7 @@ constexpr corvane::Ipv4Address kBroadcast{255, 255, 255, 255};
 
 CConfigPage::CConfigPage(QWidget* parent) : QWidget(parent)
 {
+    m_pExchange = new CDeviceExchange(*this, this);
     m_ctrlMac = new CMacAddrEdit(this);
     m_ctrlMac->setObjectName(QStringLiteral("macEdit"));
     m_ctrlMac->SetBkColor(Qt::white);
@@ -131,100 +127,28 @@ void CConfigPage::Refuse(const corvane::PageMessage& message)
     Show(message);
 }
 
-void CConfigPage::DropSocket()
-{
-    if (m_pSocket) {
-        // A handler of this socket may still be on the stack, showing its result.
-        m_pSocket->Close();
-        m_pSocket.release()->deleteLater();
-    }
-}
-
-bool CConfigPage::PrepareLink()
+void CConfigPage::StartExchange(corvane::ExchangeRequest request, bool pauseAfterSend)
 {
     m_bValidated = true;
     const corvane::Ipv4Address destination = m_ctrlDestination->Address();
-    QString host;
+    ExchangeOptions options;
     if (destination != kBroadcast) {
         m_bUnicast = true;
-        host = QString::asprintf("%d.%d.%d.%d", destination[0], destination[1], destination[2], destination[3]);
+        options.destination =
+            QString::asprintf("%d.%d.%d.%d", destination[0], destination[1], destination[2], destination[3]);
     }
-
-    OnNewExchange();
-    const unsigned exchange = ++m_nExchange;
-    DropSocket();
-    auto socket = std::make_unique<CClientSocket>();
-    socket->Create(0);
-    socket->SetOwner(this);
-    m_bSocketConnected = m_bUnicast;
-    if (m_bSocketConnected) {
-        socket->Connect(host, corvane::kDevicePort);
-    } else {
-        socket->SetSockOpt(SO_BROADCAST, 1);
-    }
-    m_pSocket = std::move(socket);
-
-    MacBytes mac{};
-    for (int k = 0; k < 6; ++k) {
-        mac[static_cast<std::size_t>(k)] = m_ctrlMac->GetByte(k);
-    }
-    CMacHistoryFDB::Remember(mac);
-    return exchange == m_nExchange;
+    options.pauseAfterSend = pauseAfterSend;
+    m_pExchange->SetOptions(options);
+    request.mac = Mac();
+    m_pExchange->Start(request);
 }
 
-bool CConfigPage::LookupCredentials(std::string& id, std::string& password)
-{
-    const unsigned exchange = m_nExchange;
-    const std::optional<CPwdFDB::Credentials> credentials = CPwdFDB::Lookup(corvane::MacKey(Mac()));
-    // A box of the load keeps the event loop running: a Send meanwhile supersedes this one.
-    if (exchange != m_nExchange) {
-        return false;
-    }
-    if (!credentials) {
-        Show(corvane::kMsgNoCredentials);
-        return false;
-    }
-    id = credentials->id;
-    password = credentials->password;
-    return true;
-}
+void CConfigPage::OnExchangeProgress(corvane::ExchangeProgress /*progress*/, int /*count*/) {}
 
-void CConfigPage::SendRequest(const corvane::Datagram& request)
+void CConfigPage::OnExchangeOutcome(const corvane::ExchangeOutcome& outcome)
 {
-    if (!m_pSocket) {
-        return;
-    }
-    const auto length = static_cast<qint64>(request.size());
-    if (m_bSocketConnected) {
-        m_pSocket->Send(request.data(), length);
-    } else {
-        m_pSocket->SendTo(request.data(), length, corvane::kDevicePort);
-    }
-}
-
-std::optional<corvane::ConfigReply> CConfigPage::ReceiveReply(CClientSocket* socket)
-{
-    std::array<std::uint8_t, corvane::kReplyBufferSize> buffer{};
-    const qint64 received = socket ? socket->Receive(buffer.data(), static_cast<qint64>(buffer.size())) : -1;
-    if (received < 0) {
-        return std::nullopt;
-    }
-    return corvane::ParseConfigReply(std::span(buffer.data(), static_cast<std::size_t>(received)));
-}
-
-void CConfigPage::HandleReply(std::uint8_t command, const corvane::PageMessage& done)
-{
-    const QPointer<CClientSocket> socket = m_pSocket.get();
-    const std::optional<corvane::ConfigReply> reply = ReceiveReply(socket);
-    if (!reply) {
-        return;
-    }
-    if (reply->command == command) {
-        // While the box is open, a second datagram on the same socket is read and reported too.
-        Show(reply->ok ? done : corvane::kMsgWrongPassword);
-    }
-    if (socket) {
-        socket->Close();
+    if (outcome.outcome != Outcome::Unexpected) {
+        Show(outcome.message);
     }
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "core/exchange/ExchangeRequest.h"
 #include "core/link/ConfigCodec.h"
 #include "core/rules/ConfigChecks.h"
+#include "gui/controls/ExchangeStores.h"
 #include "gui/controls/ExchangeSupport.h"
-#include "net/link/ClientSocket.h"
+#include "net/exchange/DeviceExchange.h"
 
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,14 +19,14 @@ class QLabel;
 class QPushButton;
 
 // What the Password, Network Mode and Serial pages share: the band with the device's MAC, the
-// destination and the MAC history buttons, the Send button, how a request is addressed and sent,
-// and how its one reply is read. Each page keeps its own copy of all of it.
+// destination and the MAC history buttons, the Send button, and the page's device exchange with
+// the window's stores and boxes.
 //
 // Every accepted Send starts an exchange of its own with a new socket; the socket of the previous
 // one is closed then, so that nothing more is read from it. Store boxes keep the event loop
 // running, so a second Send can start while a first one waits for such a box: the first one then
 // gives up and sends nothing.
-class CConfigPage : public QWidget, public CExchangeSupport, public IClientSocketOwner
+class CConfigPage : public QWidget, public CExchangeSupport, public CExchangeStores
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CConfigPage)
@@ -46,7 +47,12 @@ public:
     CIPAddressField* DestinationField() const { return m_ctrlDestination; }
     QPushButton* SendButton() const { return m_sendButton; }
     // The socket of the latest accepted Send; null before the first one.
-    CClientSocket* Socket() const { return m_pSocket.get(); }
+    CClientSocket* Socket() const { return m_pExchange->Socket(); }
+    CDeviceExchange* Exchange() const { return m_pExchange; }
+
+    void OnExchangeProgress(corvane::ExchangeProgress progress, int count) override;
+    // Shows the outcome; an answer of another kind ends the exchange without a word.
+    void OnExchangeOutcome(const corvane::ExchangeOutcome& outcome) override;
 
 protected:
     explicit CConfigPage(QWidget* parent);
@@ -60,24 +66,9 @@ protected:
     bool ValidatePrefix();
     // A page check failed: says why and clears the validated flag.
     void Refuse(const corvane::PageMessage& message);
-    // The last step of every page's checks, reached when all passed: a new socket for this
-    // exchange, connected to a single destination or broadcasting, and the MAC in the history.
-    // False when another Send has started an exchange while a store box was open.
-    bool PrepareLink();
-    // Called as an exchange starts, before the previous exchange's socket is closed.
-    virtual void OnNewExchange() {}
-    // The number of the latest exchange; a newer one has begun when it changes.
-    unsigned CurrentExchange() const { return m_nExchange; }
-    // The ID and password stored for the MAC. Without an entry: "You must set the ID and
-    // Password !!" and false; also false when another exchange has started meanwhile.
-    bool LookupCredentials(std::string& id, std::string& password);
-    // Sends `request` on the page's socket: on the connected socket or broadcast to port 1024.
-    void SendRequest(const corvane::Datagram& request);
-    // Reads one datagram of at most 210 bytes from `socket`; nothing when the read failed.
-    static std::optional<corvane::ConfigReply> ReceiveReply(CClientSocket* socket);
-    // The reply of a Network Mode or Serial exchange: `done` for "OK", "Wrong Password!!" for any
-    // other status, nothing for another command; the first datagram read ends the exchange.
-    void HandleReply(std::uint8_t command, const corvane::PageMessage& done);
+    // All checks passed: the exchange starts, to the Destination IP or broadcasting, and ends
+    // any earlier one of the page.
+    void StartExchange(corvane::ExchangeRequest request, bool pauseAfterSend = false);
     void Show(const corvane::PageMessage& message);
 
     corvane::MacAddress Mac() const;
@@ -86,16 +77,11 @@ protected:
 
     bool m_bUnicast = false;
     bool m_bValidated = false;
-    std::unique_ptr<CClientSocket> m_pSocket;
 
 private:
     void OnDestinationChanged();
-    void DropSocket();
 
-    // Numbers the exchanges, so that a step can tell whether a newer one has begun.
-    unsigned m_nExchange = 0;
-    // Whether the socket of the current exchange is connected to a single address.
-    bool m_bSocketConnected = false;
+    CDeviceExchange* m_pExchange = nullptr;
 
     CMacAddrEdit* m_ctrlMac = nullptr;
     CIPAddressField* m_ctrlDestination = nullptr;

@@ -146,7 +146,7 @@ bool CNetworkModePage::Validate()
         Refuse(*refusal);
         return false;
     }
-    return PrepareLink();
+    return true;
 }
 
 void CNetworkModePage::OnSend()
@@ -158,12 +158,9 @@ void CNetworkModePage::OnSend()
     m_nIpMode = m_ctrlIpMode->currentIndex();
     m_nTcpMode = m_ctrlTcpMode->currentIndex();
 
-    std::string id;
-    std::string password;
-    if (!LookupCredentials(id, password)) {
-        return;
-    }
-    corvane::NetworkModeSettings settings;
+    corvane::ExchangeRequest request;
+    request.kind = corvane::ExchangeKind::NetworkMode;
+    corvane::NetworkModeSettings& settings = request.networkMode;
     settings.notifierHours = m_ctrlNotifierTime->GetHours();
     settings.notifierMinutes = m_ctrlNotifierTime->GetMinutes();
     settings.ipMode = m_nIpMode == 0 ? corvane::IpMode::Static : corvane::IpMode::Dynamic;
@@ -172,11 +169,5 @@ void CNetworkModePage::OnSend()
     settings.serverIp = m_ctrlServerIp->Address();
     settings.serverPort = m_nServerPort;
     settings.dataServerIp = m_ctrlDataServerIp->Address();
-    SendRequest(corvane::BuildNetworkModeRequest(Mac(), id, password, settings));
-}
-
-long CNetworkModePage::OnReceiveReply()
-{
-    HandleReply(corvane::kCmdNetworkMode, corvane::kMsgNetworkModeDone);
-    return 1;
+    StartExchange(request);
 }

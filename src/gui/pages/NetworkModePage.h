@@ -19,7 +19,6 @@ public:
     explicit CNetworkModePage(QWidget* parent = nullptr);
 
     void OnSend() override;
-    long OnReceiveReply() override;
     // The TCP mode list's selection changed: which fields the role uses.
     void OnSelchangeTcpMode();
 

@@ -8,9 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -29,22 +27,7 @@ QLineEdit* TextEdit(QWidget* parent, const QString& name, bool hidden)
     return edit;
 }
 
-QTimer* PageTimer(QObject* parent, const QString& name)
-{
-    auto* timer = new QTimer(parent);
-    timer->setObjectName(name);
-    // A coarse timer may fire 5 % early: the waits are counted to the millisecond.
-    timer->setTimerType(Qt::PreciseTimer);
-    return timer;
-}
-
 } // namespace
-
-void CPasswordPage::SetTimings(int answerWaitMs, int verifyPeriodMs)
-{
-    s_nAnswerWaitMs = answerWaitMs;
-    s_nVerifyPeriodMs = verifyPeriodMs;
-}
 
 CPasswordPage::CPasswordPage(QWidget* parent) : CConfigPage(parent)
 {
@@ -79,12 +62,6 @@ CPasswordPage::CPasswordPage(QWidget* parent) : CConfigPage(parent)
     body->addWidget(m_editConfirm, 5, 1);
     body->setColumnStretch(3, 1);
 
-    m_confirmTimer = PageTimer(this, QStringLiteral("confirmTimer"));
-    m_changeTimer = PageTimer(this, QStringLiteral("changeTimer"));
-    m_verifyTimer = PageTimer(this, QStringLiteral("verifyTimer"));
-    connect(m_confirmTimer, &QTimer::timeout, this, &CPasswordPage::OnNoConfirmAnswer);
-    connect(m_changeTimer, &QTimer::timeout, this, &CPasswordPage::OnNoChangeAnswer);
-    connect(m_verifyTimer, &QTimer::timeout, this, &CPasswordPage::OnVerifyTick);
     connect(m_checkChange, &QCheckBox::clicked, this, &CPasswordPage::OnChangeClicked);
 
     // Enter on any control of the page sends.
@@ -154,23 +131,16 @@ bool CPasswordPage::Validate()
         Refuse(*refusal);
         return false;
     }
-    return PrepareLink();
+    return true;
 }
 
-void CPasswordPage::OnNewExchange()
+bool CPasswordPage::IsConfirmOutstanding() const
 {
-    // The previous exchange can no longer be answered: its socket goes. Its timers would only
-    // report a missing answer or send on the new socket.
-    m_confirmTimer->stop();
-    m_changeTimer->stop();
-    m_verifyTimer->stop();
-    m_bConfirmOutstanding = false;
-}
-
-void CPasswordPage::SendConfirmation(const std::string& id, const std::string& password)
-{
-    SendRequest(corvane::BuildConfirmRequest(Mac(), id, password));
-    m_bConfirmOutstanding = true;
+    const CDeviceExchange* exchange = Exchange();
+    if (!exchange->IsRunning()) {
+        return false;
+    }
+    return exchange->Kind() == corvane::ExchangeKind::Confirm || exchange->Verifications() > 0;
 }
 
 void CPasswordPage::OnSend()
@@ -179,105 +149,44 @@ void CPasswordPage::OnSend()
         return;
     }
     UpdateData(true);
+    corvane::ExchangeRequest request;
     if (!m_bChangeMode) {
         if (m_strId.empty() || m_strPassword.empty()) {
             Show(corvane::kMsgEmptyField);
             return;
         }
-        SendConfirmation(m_strId, m_strPassword);
-        m_confirmTimer->start(s_nAnswerWaitMs);
-        return;
-    }
-    if (m_strId.empty() || m_strPassword.empty() || m_strNewId.empty() || m_strNewPassword.empty()) {
-        Show(corvane::kMsgEmptyField);
-        return;
-    }
-    SendRequest(corvane::BuildChangeRequest(Mac(), m_strId, m_strPassword, m_strNewId, m_strNewPassword));
-    m_verification.Start();
-    m_changeTimer->start(s_nAnswerWaitMs);
-}
-
-void CPasswordPage::OnNoConfirmAnswer()
-{
-    m_confirmTimer->stop();
-    // The confirmation stays outstanding: a late answer is still taken as one.
-    Show(corvane::kMsgNoResponse);
-}
-
-void CPasswordPage::OnNoChangeAnswer()
-{
-    UpdateData(true);
-    m_changeTimer->stop();
-    // The first verification is always due.
-    m_verification.Next();
-    SendConfirmation(m_strNewId, m_strNewPassword);
-    m_verifyTimer->start(s_nVerifyPeriodMs);
-}
-
-void CPasswordPage::OnVerifyTick()
-{
-    if (!m_verification.Next()) {
-        m_verifyTimer->stop();
-        Show(corvane::kMsgVerifyNoResponse);
-        return;
-    }
-    SendConfirmation(m_strNewId, m_strNewPassword);
-}
-
-long CPasswordPage::OnReceiveReply()
-{
-    if (m_bConfirmOutstanding || !m_bChangeMode) {
-        OnConfirmAnswer();
+        request.kind = corvane::ExchangeKind::Confirm;
     } else {
-        OnChangeAnswer();
+        if (m_strId.empty() || m_strPassword.empty() || m_strNewId.empty() || m_strNewPassword.empty()) {
+            Show(corvane::kMsgEmptyField);
+            return;
+        }
+        request.kind = corvane::ExchangeKind::Change;
+        request.newId = m_strNewId;
+        request.newPassword = m_strNewPassword;
     }
-    return 1;
+    // What was sent decides the outcome, whatever the Change box says meanwhile.
+    request.credentials = corvane::Credentials{m_strId, m_strPassword};
+    StartExchange(request);
 }
 
-void CPasswordPage::OnConfirmAnswer()
+void CPasswordPage::OnExchangeProgress(corvane::ExchangeProgress progress, int /*count*/)
 {
-    const unsigned exchange = CurrentExchange();
-    const bool changeMode = m_bChangeMode;
-    const QPointer<CClientSocket> socket = m_pSocket.get();
-    if (const std::optional<corvane::ConfigReply> reply = ReceiveReply(socket)) {
-        if (reply->command == corvane::kCmdConfirmPassword) {
-            (changeMode ? m_verifyTimer : m_confirmTimer)->stop();
-            const corvane::CredentialAnswer answer = corvane::ConfirmAnswer(*reply, changeMode);
-            if (answer.record) {
-                // Under the MAC the device answered with.
-                CPwdFDB::Remember(corvane::MacKey(reply->mac), answer.record->first, answer.record->second);
-            }
-            Show(answer.message);
-        }
-        if (socket) {
-            socket->Close();
-        }
-    }
-    // A Send made while a box was open has a confirmation of its own.
-    if (exchange == CurrentExchange()) {
-        m_bConfirmOutstanding = false;
-    }
-}
-
-void CPasswordPage::OnChangeAnswer()
-{
-    const QPointer<CClientSocket> socket = m_pSocket.get();
-    const std::optional<corvane::ConfigReply> reply = ReceiveReply(socket);
-    if (!reply) {
-        // The wait for an answer goes on.
-        Show(corvane::kMsgSocketError);
+    switch (progress) {
+    case corvane::ExchangeProgress::NoAnswerYet:
+        // The confirmation stays outstanding: a late answer is still taken as one.
+        Show(corvane::kMsgNoResponse);
         return;
-    }
-    if (reply->command == corvane::kCmdChangePassword) {
-        m_changeTimer->stop();
-        const corvane::CredentialAnswer answer = corvane::ChangeAnswer(*reply, m_strNewId, m_strNewPassword);
-        if (answer.record) {
-            // Recorded before the box opens: the device already takes nothing else.
-            CPwdFDB::Remember(corvane::MacKey(reply->mac), answer.record->first, answer.record->second);
+    case corvane::ExchangeProgress::ReceiveFailed:
+        // The wait for the change's own answer goes on; a failed read of a verification's
+        // answer passes unseen.
+        if (Exchange()->Kind() == corvane::ExchangeKind::Change && Exchange()->Verifications() == 0) {
+            Show(corvane::kMsgSocketError);
         }
-        Show(answer.message);
-    }
-    if (socket) {
-        socket->Close();
+        return;
+    case corvane::ExchangeProgress::Sent:
+    case corvane::ExchangeProgress::Received:
+    case corvane::ExchangeProgress::Verifying:
+        return;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/rules/ChangeVerification.h"
+#include "core/exchange/ChangeVerification.h"
 #include "gui/pages/ConfigPage.h"
 
 #include <string>
@@ -9,7 +9,6 @@ class CColorStaticST;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QTimer;
 
 // "Password": confirms a device's ID and password and records them for the other exchanges, or
 // changes them. A change the device does not answer within 3 s is verified by confirming the new
@@ -20,29 +19,21 @@ class CPasswordPage final : public CConfigPage
     Q_DISABLE_COPY_MOVE(CPasswordPage)
 
 public:
-    // How long an answer is awaited, and the period of the verification requests.
-    static constexpr int kAnswerWaitMs = CChangeVerification::kAnswerWaitMs;
-    static constexpr int kVerifyPeriodMs = CChangeVerification::kVerifyPeriodMs;
     static constexpr int kMaxVerifications = CChangeVerification::kMaxVerifications;
-    // Tests shorten the waits.
-    static void SetTimings(int answerWaitMs, int verifyPeriodMs);
 
     explicit CPasswordPage(QWidget* parent = nullptr);
 
     void OnSend() override;
-    long OnReceiveReply() override;
     // "Change " clicked: the other mode.
     void OnChangeClicked();
-    // No answer to a confirmation in time.
-    void OnNoConfirmAnswer();
-    // No direct answer to a change in time: verification begins.
-    void OnNoChangeAnswer();
-    // The next verification request, or the end of them.
-    void OnVerifyTick();
+    // A confirmation that has had its wait is reported, and a read that failed during a change.
+    void OnExchangeProgress(corvane::ExchangeProgress progress, int count) override;
 
     bool IsChangeMode() const { return m_bChangeMode; }
-    bool IsConfirmOutstanding() const { return m_bConfirmOutstanding; }
-    int Attempts() const { return m_verification.Attempts(); }
+    // A confirmation (or a verification of a change) awaits its answer.
+    bool IsConfirmOutstanding() const;
+    // The verifications of the latest change sent so far.
+    int Attempts() const { return Exchange()->Verifications(); }
 
     std::string m_strId;
     std::string m_strPassword;
@@ -52,22 +43,13 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
-    void OnNewExchange() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool Validate();
     void ApplyModeDisplay();
-    void SendConfirmation(const std::string& id, const std::string& password);
-    void OnConfirmAnswer();
-    void OnChangeAnswer();
-
-    static inline int s_nAnswerWaitMs = kAnswerWaitMs;
-    static inline int s_nVerifyPeriodMs = kVerifyPeriodMs;
 
     bool m_bChangeMode = false;
-    bool m_bConfirmOutstanding = false;
-    CChangeVerification m_verification;
 
     QLineEdit* m_editId = nullptr;
     QLineEdit* m_editPassword = nullptr;
@@ -79,8 +61,4 @@ private:
     QLabel* m_confirmLabel = nullptr;
     QCheckBox* m_checkChange = nullptr;
     CColorStaticST* m_modeCaption = nullptr;
-    // The page's three timers: no answer to a confirmation, no answer to a change, verification.
-    QTimer* m_confirmTimer = nullptr;
-    QTimer* m_changeTimer = nullptr;
-    QTimer* m_verifyTimer = nullptr;
 };

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QThread>
 
 namespace {
 
@@ -90,7 +89,7 @@ bool CSerialPage::Validate()
         Refuse(*refusal);
         return false;
     }
-    return PrepareLink();
+    return true;
 }
 
 void CSerialPage::OnSend()
@@ -104,12 +103,9 @@ void CSerialPage::OnSend()
     m_nStopBits = m_ctrlStopBits->currentIndex();
     m_nFlow = m_ctrlFlow->currentIndex();
 
-    std::string id;
-    std::string password;
-    if (!LookupCredentials(id, password)) {
-        return;
-    }
-    corvane::SerialSettings settings;
+    corvane::ExchangeRequest request;
+    request.kind = corvane::ExchangeKind::Serial;
+    corvane::SerialSettings& settings = request.serial;
     settings.baudIndex = m_nBaud;
     settings.parity = static_cast<corvane::Parity>(m_nParity);
     settings.dataBits = m_nDataBits + 5;
@@ -118,12 +114,6 @@ void CSerialPage::OnSend()
     // -1 typed with the box unchecked is unlimited all the same.
     settings.unlimitedTime = m_nSerialTime == corvane::kUnlimitedSerialTime;
     settings.serialTime = m_nSerialTime;
-    SendRequest(corvane::BuildSerialRequest(Mac(), id, password, settings));
-    QThread::msleep(static_cast<unsigned long>(s_nSendPauseMs));
-}
-
-long CSerialPage::OnReceiveReply()
-{
-    HandleReply(corvane::kCmdSerial, corvane::kMsgSerialDone);
-    return 1;
+    // The page pauses after its send, as the Find IP dialog does.
+    StartExchange(request, true);
 }

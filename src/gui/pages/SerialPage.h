@@ -14,14 +14,9 @@ class CSerialPage final : public CConfigPage
     Q_DISABLE_COPY_MOVE(CSerialPage)
 
 public:
-    // The pause after sending, during which the page does nothing; tests shorten it.
-    static constexpr int kSendPauseMs = 100;
-    static void SetSendPause(int pauseMs) { s_nSendPauseMs = pauseMs; }
-
     explicit CSerialPage(QWidget* parent = nullptr);
 
     void OnSend() override;
-    long OnReceiveReply() override;
     // "Serial Time Unlimited" clicked: the time becomes -1 (unlimited) or 4.
     void OnUnlimited();
 
@@ -40,8 +35,6 @@ protected:
 
 private:
     bool Validate();
-
-    static inline int s_nSendPauseMs = kSendPauseMs;
 
     QComboBox* m_ctrlBaud = nullptr;
     QComboBox* m_ctrlParity = nullptr;

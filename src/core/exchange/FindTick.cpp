@@ -1,4 +1,4 @@
-#include "core/rules/FindTick.h"
+#include "core/exchange/FindTick.h"
 
 #include "core/link/CommandCodec.h"
 #include "core/stores/PwdFDB.h"
