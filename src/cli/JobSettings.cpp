@@ -1,5 +1,7 @@
 #include "cli/JobSettings.h"
 
+#include "core/link/Latin1.h"
+
 #include <array>
 #include <charconv>
 #include <cstdlib>
@@ -159,16 +161,21 @@ bool CJobSettings::Apply(std::string_view name, std::string_view value, DeviceJo
     job.hasSerial = job.hasSerial || IsSerialSetting(name);
 
     if (name == "id" || name == "password" || name == "new-id" || name == "new-password") {
+        // One byte a character, as the device and "pwd.ini" hold them.
+        const std::optional<std::string> latin1 = corvane::Utf8ToLatin1(value);
+        if (!latin1) {
+            return fail("Latin-1 characters only");
+        }
         // The request's field holds no more (nor do the page's fields); a longer text would be cut,
         // and the device would take another one than the operator gave.
-        if (value.size() > corvane::kTextFieldSize) {
+        if (latin1->size() > corvane::kTextFieldSize) {
             return fail("at most 8 characters");
         }
         std::string& target = name == "id"         ? job.id
                               : name == "password" ? job.password
                               : name == "new-id"   ? job.newId
                                                    : job.newPassword;
-        target = std::string(value);
+        target = *latin1;
     } else if (name == "ip-mode") {
         if (value == "static") {
             net.ipMode = corvane::IpMode::Static;

@@ -318,6 +318,10 @@ private slots:
         // another ID than the one given.
         QTest::newRow("ID too long") << QStringList{"login", kMac, "--id", "abcdefghi", "--password", "pw"}
                                      << "00:11:22:33:44:55 login: invalid --id \"abcdefghi\" (at most 8 characters)\n";
+        // One byte a character, as the device and pwd.ini hold them.
+        QTest::newRow("ID beyond Latin-1")
+            << QStringList{"login", kMac, "--id", QStringLiteral("ab\u20ac"), "--password", "pw"}
+            << QStringLiteral("00:11:22:33:44:55 login: invalid --id \"ab\u20ac\" (Latin-1 characters only)\n");
         QTest::newRow("new password too long")
             << QStringList{"passwd", kMac, "--new-id", "new", "--new-password", "123456789"}
             << "00:11:22:33:44:55 passwd: invalid --new-password \"123456789\" (at most 8 characters)\n";

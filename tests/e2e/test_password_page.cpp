@@ -63,6 +63,8 @@ public:
             while (m_socket.hasPendingDatagrams()) {
                 const QNetworkDatagram request = m_socket.receiveDatagram();
                 requests << request.data();
+                m_lastSender = request.senderAddress();
+                m_lastPort = static_cast<quint16>(request.senderPort());
                 const QByteArray reply = m_answer(request.data());
                 if (!reply.isEmpty()) {
                     m_socket.writeDatagram(reply, request.senderAddress(), static_cast<quint16>(request.senderPort()));
@@ -72,6 +74,9 @@ public:
     }
 
     bool Start() { return m_socket.bind(QHostAddress::AnyIPv4, corvane::kDevicePort); }
+
+    // A datagram to the sender of the latest request, when the test decides.
+    void SendLater(const QByteArray& reply) { m_socket.writeDatagram(reply, m_lastSender, m_lastPort); }
 
     // A reply to `request`: its MAC and command, the status, then the text fields given.
     static QByteArray Reply(const QByteArray& request, const char* status, const QByteArray& newId = {},
@@ -90,6 +95,8 @@ public:
 private:
     Answer m_answer;
     QUdpSocket m_socket;
+    QHostAddress m_lastSender;
+    quint16 m_lastPort = 0;
 };
 
 bool AnyTimerRuns(const CPasswordPage& page)
@@ -437,6 +444,125 @@ private slots:
         QCOMPARE(ReadStoreFile(env.StoreFile(QStringLiteral("pwd.ini"))), kStoreNew);
         SettleVerification();
         QCOMPARE(device.requests.size(), 2);
+    }
+
+    // The change's own answer decides whenever it comes before the exchange ends, during the
+    // verifications too; a datagram of another kind is passed over and the socket stays open.
+    void aChangeAnsweredLate_data()
+    {
+        QTest::addColumn<bool>("otherKindFirst");
+        QTest::newRow("change answer during the verifications") << false;
+        QTest::newRow("another kind, then the change answer") << true;
+    }
+
+    void aChangeAnsweredLate()
+    {
+        QFETCH(bool, otherKindFirst);
+        GuiTestEnv env;
+        QByteArray change;
+        FakeDevice device([&](const QByteArray& request) {
+            const auto command = static_cast<quint8>(request.at(22));
+            if (command == corvane::kCmdChangePassword) {
+                change = request;
+                if (otherKindFirst) {
+                    QByteArray other = FakeDevice::Reply(request, "OK");
+                    other[22] = 0x67;
+                    return other;
+                }
+                return QByteArray();
+            }
+            // The first verification: only now the device answers the change.
+            return FakeDevice::Reply(change, "OK", "new", "secret");
+        });
+        QVERIFY(device.Start());
+        MessageRecorder recorder;
+        PasswordRun run;
+        run.TypeChange();
+        Send(run.page);
+        QTRY_COMPARE(recorder.Messages(), Messages{kChangeDone});
+        QCOMPARE(ReadStoreFile(env.StoreFile(QStringLiteral("pwd.ini"))), kStoreNew);
+        SettleVerification();
+        // The change and one verification; nothing after the answer.
+        QCOMPARE(device.requests.size(), 2);
+        QCOMPARE(recorder.Count(), 1);
+        QVERIFY(!AnyTimerRuns(run.page));
+    }
+
+    // Ticking "Change " while a confirmation awaits its answer changes nothing about it: one Send,
+    // one outcome, that of what was sent.
+    void theOutcomeFollowsWhatWasSent()
+    {
+        GuiTestEnv env;
+        FakeDevice device([](const QByteArray&) { return QByteArray(); });
+        QVERIFY(device.Start());
+        MessageRecorder recorder;
+        PasswordRun run;
+        Send(run.page);
+        QTRY_COMPARE(device.requests.size(), 1);
+        QTest::mouseClick(run.page.findChild<QCheckBox*>(QStringLiteral("changeCheck")), Qt::LeftButton);
+        QVERIFY(run.page.IsChangeMode());
+        device.SendLater(FakeDevice::Reply(device.requests[0], "OK", "abc", "pw"));
+        QTRY_COMPARE(recorder.Messages(), Messages{kConfirmed});
+        SettleVerification();
+        QCOMPARE(recorder.Messages(), Messages{kConfirmed});
+        QCOMPARE(ReadStoreFile(env.StoreFile(QStringLiteral("pwd.ini"))), kStoreAbc);
+    }
+
+    // The device took the credentials, but "pwd.ini" could not: after the store's box the outcome
+    // says so, for the confirmation and for the change.
+    void credentialsThatCannotBeRecordedAreNoSuccess_data()
+    {
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<MessageRecorder::Message>("outcome");
+        QTest::newRow("confirmation") << false
+                                      << MessageRecorder::Message{"Id & Password confirmed. (not recorded in pwd.ini)",
+                                                                  "Confirm"};
+        QTest::newRow("change") << true
+                                << MessageRecorder::Message{"Password Setting Completed!! (not recorded in pwd.ini)",
+                                                            "Done!!"};
+    }
+
+    void credentialsThatCannotBeRecordedAreNoSuccess()
+    {
+        QFETCH(bool, change);
+        QFETCH(MessageRecorder::Message, outcome);
+        GuiTestEnv env;
+        DeviceSim sim;
+        QVERIFY2(sim.Start(Devices({kDevice55})), qPrintable(sim.Error()));
+        const FailingSaves failing("pwd.ini");
+        MessageRecorder recorder;
+        PasswordRun run;
+        if (change) {
+            run.TypeChange();
+        }
+        Send(run.page);
+        QTRY_COMPARE(recorder.Count(), 2);
+        QVERIFY2(recorder.Messages()[0].text.startsWith(QLatin1String("Can't write ")),
+                 qPrintable(recorder.Messages()[0].text));
+        QCOMPARE(recorder.Last(), outcome);
+        QCOMPARE(ReadStoreFile(env.StoreFile(QStringLiteral("pwd.ini"))), QByteArray("<missing>"));
+    }
+
+    // IDs and passwords go out and are stored one byte a character.
+    void latin1CredentialsGoOutOneByteACharacter()
+    {
+        GuiTestEnv env;
+        // The confirmation carries the ID and password in bytes 6-13 and 14-21; the answer echoes
+        // them.
+        FakeDevice device([](const QByteArray& request) {
+            return FakeDevice::Reply(request, "OK", request.mid(6, 8), request.mid(14, 8));
+        });
+        QVERIFY(device.Start());
+        MessageRecorder recorder;
+        PasswordRun run;
+        Field(run.page, "currentId")->setText(QStringLiteral("a\u00e4\u00f6\u00fc\u00df"));
+        Field(run.page, "currentPassword")->setText(QStringLiteral("\u00e9t\u00e9"));
+        Send(run.page);
+        QTRY_COMPARE(recorder.Messages(), Messages{kConfirmed});
+        QCOMPARE(device.requests[0].mid(6, 16), QByteArray("a\xe4\xf6\xfc\xdf\0\0\0\xe9t\xe9\0\0\0\0\0", 16));
+        QCOMPARE(ReadStoreFile(env.StoreFile(QStringLiteral("pwd.ini"))),
+                 QByteArray("\n[1]\nMAC : 001122334455 \nID : a\xe4\xf6\xfc\xdf \nPassword : \xe9t\xe9 \n"));
+        QCOMPARE(Field(run.page, "currentId")->text(), QStringLiteral("a\u00e4\u00f6\u00fc\u00df"));
     }
 
     // Two devices answer one confirmation broadcast while the first result is on the screen:

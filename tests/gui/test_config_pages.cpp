@@ -416,14 +416,21 @@ private slots:
             networkMode(p);
             Type(p, "devicePort", "65536");
         }) << Messages{{"The Port must be smaller than 65536!!", "Alert"}};
-        // The number field that holds no number keeps its value, and the checks go on with it.
-        QTest::newRow("port that is no number, then no data server")
-            << "network mode" << Setup([](CConfigPage& p) {
-                   SetMac55(p);
-                   Type(p, "devicePort", "abc");
-               })
-            << Messages{{"Please enter an integer.", "Corvane"},
-                        {"Input the Data Server IP address.  Now is 0.0.0.0!!", "Alert"}};
+        // A number field that holds no number stops the Send there, once: no other check runs.
+        QTest::newRow("port that is no number") << "network mode" << Setup([](CConfigPage& p) {
+            SetMac55(p);
+            Type(p, "devicePort", "7000x");
+        }) << Messages{{"Please enter an integer.", "Corvane"}};
+        QTest::newRow("serial time that is no number") << "serial" << Setup([](CConfigPage& p) {
+            SetMac55(p);
+            Type(p, "serialTime", "50s");
+        }) << Messages{{"Please enter an integer.", "Corvane"}};
+        // An ID or password goes out one byte a character: a character without a byte is refused.
+        QTest::newRow("ID beyond Latin-1") << "password" << Setup([](CConfigPage& p) {
+            SetMac55(p);
+            Type(p, "currentId", QStringLiteral("ab\u20ac"));
+            Type(p, "currentPassword", "pw");
+        }) << Messages{{"Please enter only Latin-1 characters (one byte each).", "Corvane"}};
 
         for (const QString time : {"1", "101", "0", "-2"}) {
             QTest::addRow("serial time %s", qPrintable(time))
@@ -497,26 +504,34 @@ private slots:
         QCOMPARE(recorder.Count(), 0);
     }
 
-    void enterSends_data()
+    // Only the Password page sends on Enter; elsewhere Enter in a field does nothing.
+    void enterSendsOnThePasswordPageOnly_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("sends");
         QTest::newRow("password, in Current ID") << "password"
-                                                 << "currentId";
+                                                 << "currentId" << true;
         QTest::newRow("password, in the MAC") << "password"
-                                              << "macEdit";
+                                              << "macEdit" << true;
         QTest::newRow("password, on History") << "password"
-                                              << "historyButton";
+                                              << "historyButton" << true;
         QTest::newRow("network mode, in CV PORT") << "network mode"
-                                                  << "devicePort";
+                                                  << "devicePort" << false;
+        QTest::newRow("network mode, in the MAC") << "network mode"
+                                                  << "macEdit" << false;
         QTest::newRow("serial, in Time") << "serial"
-                                         << "serialTime";
+                                         << "serialTime" << false;
+        // A focused button is pressed by Enter on any page.
+        QTest::newRow("serial, on Send") << "serial"
+                                         << "sendButton" << true;
     }
 
-    void enterSends()
+    void enterSendsOnThePasswordPageOnly()
     {
         QFETCH(QString, kind);
         QFETCH(QString, field);
+        QFETCH(bool, sends);
         GuiTestEnv env;
         const auto page = MakePage(kind);
         page->show();
@@ -527,7 +542,7 @@ private slots:
         MessageRecorder recorder;
         QTest::keyClick(target, Qt::Key_Return);
         // The all-zero MAC shows that Send ran, once.
-        QCOMPARE(recorder.Messages(), Messages{kMacAllZero});
+        QCOMPARE(recorder.Messages(), sends ? Messages{kMacAllZero} : Messages{});
         if (kind == QLatin1String("password")) {
             QCOMPARE(QApplication::focusWidget(), page->SendButton());
         }

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <limits>
 
 void CDataExchange::Text(QLineEdit* edit, QString& value)
@@ -26,6 +27,30 @@ void CDataExchange::Text(QLineEdit* edit, std::string& value)
     if (m_bSaveAndValidate && !m_bFailed) {
         value = text.toStdString();
     }
+}
+
+void CDataExchange::Latin1Text(QLineEdit* edit, std::string& value)
+{
+    if (m_bFailed) {
+        return;
+    }
+    if (!m_bSaveAndValidate) {
+        const QString shown = QString::fromLatin1(value.data(), static_cast<qsizetype>(value.size()));
+        if (edit->text() != shown) {
+            edit->setText(shown);
+        }
+        return;
+    }
+    const QString text = edit->text();
+    const bool latin1 = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    if (!latin1) {
+        CMessageBox::Show(edit->window(), QString::fromLatin1(kNotLatin1));
+        edit->setFocus();
+        edit->selectAll();
+        m_bFailed = true;
+        return;
+    }
+    value = text.toLatin1().toStdString();
 }
 
 void CDataExchange::Int(QLineEdit* edit, int& value)

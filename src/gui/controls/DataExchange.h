@@ -19,11 +19,16 @@ public:
 
     void Text(QLineEdit* edit, QString& value);
     void Text(QLineEdit* edit, std::string& value);
+    // An ID or a password: one byte a character (Latin-1), as the device and "pwd.ini" hold them.
+    // A character that has no such byte shows kNotLatin1, takes the focus and stops the pass.
+    void Latin1Text(QLineEdit* edit, std::string& value);
     void Int(QLineEdit* edit, int& value);
     // A check box's state.
     void Check(QAbstractButton* box, bool& value);
 
     bool Failed() const { return m_bFailed; }
+
+    static constexpr const char* kNotLatin1 = "Please enter only Latin-1 characters (one byte each).";
 
     const bool m_bSaveAndValidate;
 

@@ -111,7 +111,12 @@ void CConfigPage::OnDeleteHistory()
 
 bool CConfigPage::ValidatePrefix()
 {
-    UpdateData(true);
+    // A field that holds no number (or a character without a byte) has said so and has the focus:
+    // nothing is sent.
+    if (!UpdateData(true)) {
+        m_bValidated = false;
+        return false;
+    }
     if (m_ctrlMac->GetAddressText() == QLatin1String("00:00:00:00:00:00")) {
         m_ctrlMac->SetAddress({0, 0, 0, 0, 0, 0});
         UpdateData(false);
@@ -164,10 +169,12 @@ corvane::MacAddress CConfigPage::Mac() const
 
 void CConfigPage::keyPressEvent(QKeyEvent* event)
 {
-    // Send is the page's default button: Enter in any field that leaves the key alone presses it.
+    // Enter presses the button that has the focus. In a field it sends nothing: only the Password
+    // page sends on Enter.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        auto* focused = qobject_cast<QPushButton*>(focusWidget());
-        (focused && focused->isEnabled() ? focused : m_sendButton)->click();
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->isEnabled()) {
+            focused->click();
+        }
         event->accept();
         return;
     }

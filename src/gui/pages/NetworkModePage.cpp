@@ -151,10 +151,9 @@ bool CNetworkModePage::Validate()
 
 void CNetworkModePage::OnSend()
 {
-    if (!Validate()) {
+    if (!Validate() || !UpdateData(true)) {
         return;
     }
-    UpdateData(true);
     m_nIpMode = m_ctrlIpMode->currentIndex();
     m_nTcpMode = m_ctrlTcpMode->currentIndex();
 

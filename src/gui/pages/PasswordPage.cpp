@@ -80,11 +80,11 @@ CPasswordPage::CPasswordPage(QWidget* parent) : CConfigPage(parent)
 
 void CPasswordPage::DoDataExchange(CDataExchange& dx)
 {
-    dx.Text(m_editId, m_strId);
-    dx.Text(m_editPassword, m_strPassword);
-    dx.Text(m_editNewId, m_strNewId);
-    dx.Text(m_editNewPassword, m_strNewPassword);
-    dx.Text(m_editConfirm, m_strConfirm);
+    dx.Latin1Text(m_editId, m_strId);
+    dx.Latin1Text(m_editPassword, m_strPassword);
+    dx.Latin1Text(m_editNewId, m_strNewId);
+    dx.Latin1Text(m_editNewPassword, m_strNewPassword);
+    dx.Latin1Text(m_editConfirm, m_strConfirm);
     dx.Check(m_checkChange, m_bChangeMode);
 }
 
@@ -145,10 +145,9 @@ bool CPasswordPage::IsConfirmOutstanding() const
 
 void CPasswordPage::OnSend()
 {
-    if (!Validate()) {
+    if (!Validate() || !UpdateData(true)) {
         return;
     }
-    UpdateData(true);
     corvane::ExchangeRequest request;
     if (!m_bChangeMode) {
         if (m_strId.empty() || m_strPassword.empty()) {
