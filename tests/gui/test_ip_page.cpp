@@ -237,7 +237,7 @@ private slots:
         QVERIFY(f.StartEnabled());
         QVERIFY(!f.StopEnabled());
         QCOMPARE(f.page.m_nSelected, -1);
-        QCOMPARE(f.page.m_bStarted, 0);
+        QVERIFY(!f.page.m_bStarted);
     }
 
     // The list shows the table in its order, and the table is written back in its normal form.
@@ -433,7 +433,7 @@ private slots:
         QCOMPARE(recorder.Messages(),
                  (Messages{{"There's no default router!! You must do server setting.", "Warning"}}));
         QCOMPARE(binder.m_ports, QList<quint16>());
-        QCOMPARE(f.page.m_bStarted, 0);
+        QVERIFY(!f.page.m_bStarted);
         QVERIFY(!f.page.ServerSocket());
         QCOMPARE(f.page.Status(), QStringLiteral("Monitoring ...."));
         QVERIFY(f.StartEnabled());
@@ -448,12 +448,12 @@ private slots:
         QTest::mouseClick(Button(f.page, "dhcpStartButton"), Qt::LeftButton);
         QCOMPARE(binder.m_ports, QList<quint16>{67});
         QCOMPARE(f.page.Status(), QStringLiteral("Listening  DHCP request ...."));
-        QCOMPARE(f.page.m_bStarted, 1);
+        QVERIFY(f.page.m_bStarted);
         QVERIFY(!f.StartEnabled());
         QVERIFY(f.StopEnabled());
         QTest::mouseClick(Button(f.page, "dhcpStopButton"), Qt::LeftButton);
         QCOMPARE(f.page.Status(), QStringLiteral("Stopped .."));
-        QCOMPARE(f.page.m_bStarted, 0);
+        QVERIFY(!f.page.m_bStarted);
         QVERIFY(f.StartEnabled());
         QVERIFY(!f.StopEnabled());
         QCOMPARE(recorder.Count(), 0);
@@ -464,7 +464,7 @@ private slots:
         QVERIFY(f.page.ServerSocket() != first.data());
         QVERIFY(first);
         QTRY_VERIFY(!first);
-        QCOMPARE(f.page.m_bStarted, 1);
+        QVERIFY(f.page.m_bStarted);
     }
 
     void statusTextsInQuickSuccessionShowTheLast()
@@ -494,7 +494,7 @@ private slots:
         FakeBinder binder(false);
         QTest::mouseClick(Button(f.page, "dhcpStartButton"), Qt::LeftButton);
         QVERIFY(f.page.Status().startsWith(QStringLiteral("Can not listen on UDP port 67: ")));
-        QCOMPARE(f.page.m_bStarted, 0);
+        QVERIFY(!f.page.m_bStarted);
         QVERIFY(f.StartEnabled());
         QVERIFY(!f.StopEnabled());
     }
@@ -525,7 +525,7 @@ private slots:
         PageFixture f(Table({kA}));
         FakeBinder binder(true);
         QTest::mouseClick(Button(f.page, "dhcpStartButton"), Qt::LeftButton);
-        QCOMPARE(f.page.m_bStarted, 1);
+        QVERIFY(f.page.m_bStarted);
 
         struct Seen
         {
@@ -550,7 +550,7 @@ private slots:
         QCOMPARE(seen.started, 0);
         QCOMPARE(seen.status, QStringLiteral("Monitoring ...."));
         // The server stays stopped after the dialog.
-        QCOMPARE(f.page.m_bStarted, 0);
+        QVERIFY(!f.page.m_bStarted);
         QVERIFY(f.StartEnabled());
         QVERIFY(!f.StopEnabled());
         QVERIFY(Button(f.page, "ipFindButton")->isEnabled());

@@ -528,26 +528,26 @@ void CIPPage::OnDhcpStart()
     if (!CurrentBinder()(*m_pServerSocket, dhcp::kServerPort)) {
         SetStatus(ListenFailureText(m_pServerSocket->LastError(), m_pServerSocket->ErrorString()));
         m_pServerSocket->Close();
-        m_bStarted = 0;
+        m_bStarted = false;
         ShowStopped();
         return;
     }
     SetStatus(dhcp::kStatusListening);
-    m_bStarted = 1;
+    m_bStarted = true;
     m_stopButton->setEnabled(true);
     m_startButton->setEnabled(false);
 }
 
 void CIPPage::OnDhcpStop()
 {
-    if (m_bStarted != 1) {
+    if (!m_bStarted) {
         return;
     }
     if (m_pServerSocket) {
         m_pServerSocket->Close();
     }
     SetStatus(dhcp::kStatusStopped);
-    m_bStarted = 0;
+    m_bStarted = false;
     ShowStopped();
 }
 
@@ -573,20 +573,20 @@ void CIPPage::OnServerReceive()
 bool CIPPage::OnUnknownClient()
 {
     // Set before the dialog opens: the requests that arrive meanwhile are dropped.
-    m_bBusy = 1;
+    m_bBusy = true;
     if (OnAddEntry() == 0) {
         OnDhcpStop();
-        m_bBusy = 0;
+        m_bBusy = false;
         return false;
     }
-    m_bBusy = 0;
+    m_bBusy = false;
     return true;
 }
 
 void CIPPage::OnIpFind()
 {
     // The server must not answer while a device is searched for.
-    m_bStarted = 0;
+    m_bStarted = false;
     ShowStopped();
     m_ipFindButton->setEnabled(false);
     if (m_pServerSocket) {

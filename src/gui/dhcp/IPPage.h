@@ -93,10 +93,10 @@ public:
     QTableWidget* m_list = nullptr;
     int m_nCount = 0;
     int m_nSelected = -1;
-    int m_bStarted = 0;
+    bool m_bStarted = false;
     std::unique_ptr<CServerSocket> m_pServerSocket;
     corvane::MacPartTexts m_strLastMac;
-    int m_bBusy = 0;
+    bool m_bBusy = false;
 
 signals:
     // Every status text, in turn, as it is set.
