@@ -187,6 +187,13 @@ bool CAdvancedServerDB::Update(const std::function<bool(CAdvancedServerDB& setti
     });
 }
 
+std::string CAdvancedServerDB::DefaultRouter()
+{
+    CAdvancedServerDB settings;
+    settings.Load();
+    return settings.GetRouter(0);
+}
+
 std::string CAdvancedServerDB::GetRouter(int index) const
 {
     return At(m_routers, index);

@@ -33,6 +33,10 @@ public:
     // operator has been told).
     bool Update(const std::function<bool(CAdvancedServerDB& settings)>& change);
 
+    // The default router the server announces: router 0 of "adsvr.ini" as it is now, empty when the
+    // file names none.
+    static std::string DefaultRouter();
+
     int GetRouterCount() const { return static_cast<int>(m_routers.size()); }
     // The router at `index`; empty outside the list.
     std::string GetRouter(int index) const;

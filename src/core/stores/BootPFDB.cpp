@@ -223,6 +223,29 @@ CBootPFDB::ChangeResult CBootPFDB::RemoveEntry(const std::string& ip, const std:
     return result;
 }
 
+int CBootPFDB::RemoveAll(const std::string& ip, const std::string& mac)
+{
+    int removed = 0;
+    const bool written = Change([&] {
+        removed = 0;
+        Load();
+        for (int i = m_nCount - 1; i >= 0; --i) {
+            const Record& record = m_records[static_cast<size_t>(i)];
+            if (record.strMAC == mac || record.strIP == ip) {
+                Delete(i);
+                ++removed;
+            }
+        }
+        return removed == 0 || Save();
+    });
+    return written ? removed : -1;
+}
+
+std::vector<CBootPFDB::Record> CBootPFDB::Entries() const
+{
+    return {m_records.begin(), m_records.begin() + m_nCount};
+}
+
 bool CBootPFDB::Rewrite()
 {
     return Change([this] {
