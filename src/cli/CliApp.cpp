@@ -328,7 +328,7 @@ int CCliApp::RunDevice(const std::string& command, const std::vector<std::string
         return UsageError(command, "expects one MAC address");
     }
     const std::string macText = line.Positionals().front();
-    const auto mac = CJobSettings::ParseMac(macText);
+    const auto mac = corvane::ParseMac(macText);
     if (!mac) {
         printer.Print(InvalidResult(command, macText,
                                     "invalid MAC address \"" + macText + "\" (six bytes, such as 00:11:22:33:44:55)"));
@@ -401,7 +401,7 @@ int CCliApp::RunApply(const std::vector<std::string>& args)
         if (row.error.empty()) {
             result = done[next++];
         } else {
-            const auto mac = CJobSettings::ParseMac(row.macText);
+            const auto mac = corvane::ParseMac(row.macText);
             result = InvalidResult("apply", mac ? corvane::MacText(*mac) : row.macText, row.error);
             result.line = row.line;
         }
@@ -493,7 +493,7 @@ int CCliApp::RunDhcp(const std::vector<std::string>& args)
         return 0;
     }
     if (action == "add" && positionals.size() == 3) {
-        const auto mac = CJobSettings::ParseMac(positionals[1]);
+        const auto mac = corvane::ParseMac(positionals[1]);
         if (!mac) {
             return UsageError("dhcp", "invalid MAC address \"" + positionals[1] + "\"");
         }
@@ -538,7 +538,7 @@ int CCliApp::RunDhcp(const std::vector<std::string>& args)
         }
     }
     if (action == "remove" && positionals.size() == 2) {
-        const auto mac = CJobSettings::ParseMac(positionals[1]);
+        const auto mac = corvane::ParseMac(positionals[1]);
         const auto ip = mac ? std::nullopt : CJobSettings::ParseAddress(positionals[1]);
         if (!mac && !ip) {
             return UsageError("dhcp", "\"" + positionals[1] + "\" is neither a MAC nor an IP address");
