@@ -181,10 +181,7 @@ bool CAdvancedServerDB::Save()
 
 bool CAdvancedServerDB::Update(const std::function<bool(CAdvancedServerDB& settings)>& change)
 {
-    return Change([&] {
-        Load();
-        return change(*this) && Save();
-    });
+    return Transact([&] { return change(*this) ? Edit::Save : Edit::Abandon; });
 }
 
 std::string CAdvancedServerDB::DefaultRouter()

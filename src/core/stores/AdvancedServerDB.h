@@ -24,9 +24,9 @@ public:
 
     // Reads the whole file; false when it is missing or cannot be read (the settings are then
     // empty, lease time 0).
-    bool Load();
+    bool Load() override;
     // Rewrites the whole file; false when nothing was written (the operator has been told why).
-    bool Save();
+    bool Save() override;
     // One change of "adsvr.ini" as it is now, under the store's lock: the settings are read afresh
     // into this object, `change` applies the change to them (false: nothing is written) and they are
     // saved. False when nothing was written (in use by another program, refused or failed; the

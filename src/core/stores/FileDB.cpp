@@ -282,6 +282,22 @@ bool CFileDB::Change(const std::function<bool()>& change)
     return change();
 }
 
+bool CFileDB::Transact(const std::function<Edit()>& change)
+{
+    return Change([&] {
+        Load();
+        switch (change()) {
+        case Edit::Save:
+            return Save();
+        case Edit::Unchanged:
+            return true;
+        case Edit::Abandon:
+            break;
+        }
+        return false;
+    });
+}
+
 CFileDB::CFileDB(const char* fileName)
 {
     std::string directory = DatabaseDirectory();

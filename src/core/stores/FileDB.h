@@ -82,13 +82,27 @@ public:
     void SetPath(const std::string& path);
     const std::string& GetPath() const { return m_strPath; }
 
-    // Makes one change of the store under its exclusive lock (see CStoreLock): `change` reads the
-    // file afresh, applies the change to what it read and saves, and returns whether the change is
-    // in place. The lock is held only while `change` runs; the messages of the change are shown once
-    // it is released. When another process holds the lock for more than two seconds `change` does
-    // not run, the operator is told that the file is in use, and the result is false.
-    bool Change(const std::function<bool()>& change);
-    // Whether the last Change found the lock held by another process.
+    // Reads the whole file into this object; false when it is missing or cannot be read.
+    virtual bool Load() = 0;
+    // Rewrites the whole file; false when nothing was written (the operator has been told why).
+    virtual bool Save() = 0;
+
+    // What the change of a transaction decided about the copy it changed.
+    enum class Edit
+    {
+        Save,      // write the changed copy
+        Unchanged, // nothing to write; the transaction succeeds
+        Abandon,   // nothing is written; the transaction fails
+    };
+    // One load -> change -> save of the store under its exclusive lock (see CStoreLock): the file is
+    // loaded afresh into this object, `change` changes that fresh copy and says what to do with it,
+    // and the copy is saved when it says so. The result says whether the change is in place (saved,
+    // or nothing to save). The lock is held only while this runs; the messages of the transaction are
+    // shown once it is released. When another process holds the lock for more than two seconds
+    // nothing is loaded or changed, the operator is told that the file is in use, and the result is
+    // false.
+    bool Transact(const std::function<Edit()>& change);
+    // Whether the last transaction found the lock held by another process.
     bool WasBusy() const { return m_bBusy; }
     // The lock file of this store: the file a save replaces, with ".lock" added.
     std::string LockPath() const;
@@ -127,6 +141,10 @@ protected:
     // `ownerOnly` creates the file readable and writable by its owner only. Returns true when the
     // new file is in place.
     bool WriteWhole(const std::function<bool(std::FILE*)>& write, bool ownerOnly = false);
+
+    // Runs `change` under the store's exclusive lock, as Transact does, without loading: for a change
+    // that replaces the file whatever it held. `change` returns whether the change is in place.
+    bool Change(const std::function<bool()>& change);
 
     // Whether the store's file, and so its lock file, is to be readable by its owner only.
     virtual bool OwnerOnly() const { return false; }

@@ -106,10 +106,10 @@ bool CMacHistoryFDB::Remember(const MacBytes& mac)
 bool CMacHistoryFDB::RememberAll(const std::vector<MacBytes>& macs)
 {
     CMacHistoryFDB db;
-    return db.Change([&] {
-        db.Load();
+    bool all = true;
+    const bool written = db.Transact([&] {
         bool added = false;
-        bool all = true;
+        all = true;
         for (const MacBytes& mac : macs) {
             if (db.Find(mac) != -1) {
                 continue;
@@ -121,6 +121,7 @@ bool CMacHistoryFDB::RememberAll(const std::vector<MacBytes>& macs)
             db.SetRecord(mac, -1);
             added = true;
         }
-        return (!added || db.Save()) && all;
+        return added ? Edit::Save : Edit::Unchanged;
     });
+    return written && all;
 }
