@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/stores/AtomicFile.h"
 #include "core/stores/FileIdentity.h"
 
 #include <cstdio>
@@ -8,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-// Base of the text-file databases. It knows the file's full name, holds the stream while a load or
-// a save runs, and shows the stores' own error boxes. A store never keeps a file open between
-// operations.
+// Base of the text-file databases. It knows the file's full name, reads and replaces it whole
+// through CAtomicFile, runs each change as one transaction under the store's lock, and shows the
+// stores' own error boxes. A store never keeps a file open between operations.
 class CFileDB
 {
 public:
@@ -19,17 +20,11 @@ public:
     // Shows a store's error box; an empty caption means the application name.
     using MessageSink = std::function<void(const std::string& text, const std::string& caption)>;
 
-    // The points of a save at which the file can fail to be written.
-    enum class SaveStep
-    {
-        Create, // creating the temporary file next to the database
-        Write,  // all records handed to the stream, before it is flushed
-        Flush,  // flushing the stream and syncing the temporary file to the disk
-        Rename, // putting the temporary file in place of the database
-    };
+    // The points of a save at which the file can fail to be written (see CAtomicFile).
+    using SaveStep = CAtomicFile::Step;
     // Test seam: asked at every step of a save with the database's full name; a non-zero result is
     // taken as the errno of a failure at that step.
-    using SaveFault = std::function<int(SaveStep step, const std::string& path)>;
+    using SaveFault = CAtomicFile::Fault;
 
     static constexpr const char* kOutOfRange = "Out of range of the database !";
     static constexpr const char* kOutOfRangeCaption = "Fatal Error";
