@@ -9,6 +9,7 @@
 #include "core/dhcp/ClientChecks.h"
 #include "core/link/CommandCodec.h"
 #include "core/rules/MacParts.h"
+#include "core/stores/AdvancedServerDB.h"
 #include "core/stores/BootPFDB.h"
 
 #include <QCoreApplication>
@@ -327,7 +328,7 @@ int CCliApp::RunDevice(const std::string& command, const std::vector<std::string
         return UsageError(command, "expects one MAC address");
     }
     const std::string macText = line.Positionals().front();
-    const auto mac = CJobSettings::ParseMac(macText);
+    const auto mac = corvane::ParseMac(macText);
     if (!mac) {
         printer.Print(InvalidResult(command, macText,
                                     "invalid MAC address \"" + macText + "\" (six bytes, such as 00:11:22:33:44:55)"));
@@ -400,7 +401,7 @@ int CCliApp::RunApply(const std::vector<std::string>& args)
         if (row.error.empty()) {
             result = done[next++];
         } else {
-            const auto mac = CJobSettings::ParseMac(row.macText);
+            const auto mac = corvane::ParseMac(row.macText);
             result = InvalidResult("apply", mac ? corvane::MacText(*mac) : row.macText, row.error);
             result.line = row.line;
         }
@@ -472,26 +473,27 @@ int CCliApp::RunDhcp(const std::vector<std::string>& args)
         return QCoreApplication::exec();
     }
     if (action == "list" && positionals.size() == 1) {
-        for (const corvane::dhcp::ClientEntry& entry : CCliStores::DhcpEntries()) {
+        CBootPFDB table;
+        table.Load();
+        for (const CBootPFDB::Record& entry : table.Entries()) {
             if (m_bJson) {
                 QJsonObject object;
                 object[QStringLiteral("type")] = entry.nHType;
                 object[QStringLiteral("len")] = entry.nHlen;
-                object[QStringLiteral("ip")] = QString::fromStdString(entry.ip);
-                object[QStringLiteral("mac")] = QString::fromStdString(entry.mac);
-                object[QStringLiteral("gateway")] = QString::fromStdString(entry.gateway);
-                object[QStringLiteral("mask")] = QString::fromStdString(entry.subnet);
+                object[QStringLiteral("ip")] = QString::fromStdString(entry.strIP);
+                object[QStringLiteral("mac")] = QString::fromStdString(entry.strMAC);
+                object[QStringLiteral("gateway")] = QString::fromStdString(entry.strGateway);
+                object[QStringLiteral("mask")] = QString::fromStdString(entry.strSubnet);
                 std::printf("%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
             } else {
-                std::printf("%d\t%d\t%s\t%s\t%s\t%s\n", entry.nHType, entry.nHlen, entry.ip.c_str(), entry.mac.c_str(),
-                            entry.gateway.c_str(), entry.subnet.c_str());
+                std::printf("%d\t%d\t%s\t%s\t%s\t%s\n", entry.nHType, entry.nHlen, entry.strIP.c_str(),
+                            entry.strMAC.c_str(), entry.strGateway.c_str(), entry.strSubnet.c_str());
             }
         }
         return 0;
     }
-    auto padded = [](const corvane::Ipv4Address& a) { return CBootPFDB::PaddedAddress(a[0], a[1], a[2], a[3]); };
     if (action == "add" && positionals.size() == 3) {
-        const auto mac = CJobSettings::ParseMac(positionals[1]);
+        const auto mac = corvane::ParseMac(positionals[1]);
         if (!mac) {
             return UsageError("dhcp", "invalid MAC address \"" + positionals[1] + "\"");
         }
@@ -499,51 +501,52 @@ int CCliApp::RunDhcp(const std::vector<std::string>& args)
         if (!ip) {
             return UsageError("dhcp", "invalid IP address \"" + positionals[2] + "\"");
         }
-        corvane::Ipv4Address gateway{};
-        corvane::Ipv4Address mask{};
+        corvane::dhcp::ClientForm form;
+        form.ip = *ip;
+        form.macText = corvane::MacKey(*mac);
         for (const auto& [name, value] : line.Given()) {
             const auto address = CJobSettings::ParseAddress(value);
             if (!address) {
                 return UsageError("dhcp", "invalid --" + name + " \"" + value + "\"");
             }
-            (name == "gateway" ? gateway : mask) = *address;
+            (name == "gateway" ? form.gateway : form.subnet) = *address;
         }
-        if (const auto refusal = corvane::dhcp::CheckNewClient(*ip)) {
-            CResultPrinter::Error(*refusal);
+        // As the Add dialog checks and forms it, and the IP Address page adds it.
+        const corvane::dhcp::ClientStep step =
+            corvane::dhcp::PrepareClient(form, true, [] { return !CAdvancedServerDB::DefaultRouter().empty(); });
+        if (step.refusal) {
+            if (step.refusal->reason == corvane::dhcp::ClientRefusal::Reason::NoRouter) {
+                // There is no Advanced button to press here.
+                CResultPrinter::Error(corvane::dhcp::kMsgNoDefaultRouter);
+                return 1;
+            }
+            CResultPrinter::Error(step.refusal->text);
             return 2;
         }
-        if (CCliStores::DefaultRouter().empty()) {
-            CResultPrinter::Error(corvane::dhcp::kMsgNoDefaultRouter);
-            return 1;
-        }
-        corvane::dhcp::ClientEntry entry;
-        entry.nHType = 1;
-        entry.nHlen = 6;
-        entry.ip = padded(*ip);
-        entry.mac = corvane::MacKey(*mac);
-        entry.gateway = padded(gateway);
-        entry.subnet = padded(mask);
-        switch (CCliStores::AddDhcpEntry(entry)) {
-        case CCliStores::AddResult::Added:
-            // As the Add dialog's OK remembers it.
-            CCliStores::RememberMac(*mac);
+        CBootPFDB table;
+        switch (table.AddEntry(step.record)) {
+        case CBootPFDB::ChangeResult::Done:
+            corvane::dhcp::RememberClientMac(step.record.strMAC);
             printer.Note("added " + corvane::MacText(*mac) + " " + corvane::IpText(*ip));
             return 0;
-        case CCliStores::AddResult::Duplicate:
+        case CBootPFDB::ChangeResult::Exists:
             CResultPrinter::Error("the IP or the MAC is in dhcp.ini already; nothing added");
             return 1;
-        case CCliStores::AddResult::Failed:
+        case CBootPFDB::ChangeResult::Missing:
+        case CBootPFDB::ChangeResult::Failed:
             return 1;
         }
     }
     if (action == "remove" && positionals.size() == 2) {
-        const auto mac = CJobSettings::ParseMac(positionals[1]);
+        const auto mac = corvane::ParseMac(positionals[1]);
         const auto ip = mac ? std::nullopt : CJobSettings::ParseAddress(positionals[1]);
         if (!mac && !ip) {
             return UsageError("dhcp", "\"" + positionals[1] + "\" is neither a MAC nor an IP address");
         }
-        const int removed = CCliStores::RemoveDhcpEntries(mac ? corvane::MacKey(*mac) : std::string(),
-                                                          ip ? padded(*ip) : std::string());
+        CBootPFDB table;
+        const int removed =
+            table.RemoveAll(ip ? CBootPFDB::PaddedAddress((*ip)[0], (*ip)[1], (*ip)[2], (*ip)[3]) : std::string(),
+                            mac ? corvane::MacKey(*mac) : std::string());
         if (removed == 0) {
             CResultPrinter::Error(positionals[1] + " is not in dhcp.ini");
             return 1;

@@ -1,7 +1,5 @@
 #include "cli/CliStores.h"
 
-#include "core/stores/AdvancedServerDB.h"
-#include "core/stores/BootPFDB.h"
 #include "core/stores/FileDB.h"
 #include "core/stores/MacHistoryFDB.h"
 #include "core/stores/PwdFDB.h"
@@ -51,11 +49,6 @@ void CCliStores::Install()
     CFileDB::SetMessageSink([](const std::string& text, const std::string& caption) {
         std::fprintf(stderr, "corvane-cli: %s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
     });
-}
-
-void CCliStores::RememberMac(const corvane::MacAddress& mac)
-{
-    CMacHistoryFDB::Remember(Bytes(mac));
 }
 
 void CCliStores::QueueMac(const corvane::MacAddress& mac)
@@ -129,69 +122,4 @@ std::optional<std::pair<std::string, std::string>> CCliStores::Credentials(const
         return std::nullopt;
     }
     return std::make_pair(credentials->id, credentials->password);
-}
-
-std::vector<corvane::dhcp::ClientEntry> CCliStores::DhcpEntries()
-{
-    CBootPFDB table;
-    table.Load();
-    std::vector<corvane::dhcp::ClientEntry> entries;
-    for (int i = 0; i < table.GetCount(); ++i) {
-        corvane::dhcp::ClientEntry entry;
-        table.GetRecord(i, entry.nHType, entry.nHlen, entry.ip, entry.mac, entry.gateway, entry.subnet);
-        entries.push_back(std::move(entry));
-    }
-    return entries;
-}
-
-CCliStores::AddResult CCliStores::AddDhcpEntry(const corvane::dhcp::ClientEntry& entry)
-{
-    // As the IP Address page adds what the Add dialog gave.
-    CBootPFDB table;
-    switch (table.AddEntry({entry.nHType, entry.nHlen, entry.ip, entry.mac, entry.gateway, entry.subnet})) {
-    case CBootPFDB::ChangeResult::Done:
-        return AddResult::Added;
-    case CBootPFDB::ChangeResult::Exists:
-        return AddResult::Duplicate;
-    case CBootPFDB::ChangeResult::Missing:
-    case CBootPFDB::ChangeResult::Failed:
-        break;
-    }
-    return AddResult::Failed;
-}
-
-int CCliStores::RemoveDhcpEntries(const std::string& macKey, const std::string& paddedIp)
-{
-    // Every entry with the MAC or the IP, in one change of the file.
-    CBootPFDB table;
-    int removed = 0;
-    const bool written = table.Change([&] {
-        removed = 0;
-        table.Load();
-        for (int i = table.GetCount() - 1; i >= 0; --i) {
-            int type = 0;
-            int length = 0;
-            std::string ip;
-            std::string mac;
-            std::string gateway;
-            std::string subnet;
-            table.GetRecord(i, type, length, ip, mac, gateway, subnet);
-            if (mac == macKey || ip == paddedIp) {
-                table.Delete(i);
-                ++removed;
-            }
-        }
-        return removed == 0 || table.Save();
-    });
-    if (!written) {
-        return -1;
-    }
-    return removed;
-}
-
-std::string CCliStores::DefaultRouter()
-{
-    CAdvancedServerDB settings;
-    settings.Load();
-    return settings.GetRouter(0);
 }

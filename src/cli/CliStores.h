@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/dhcp/DhcpEngine.h"
 #include "core/link/ProtocolTypes.h"
 
 #include <functional>
@@ -17,8 +16,6 @@ public:
     // The stores live in the current directory; their messages go to stderr.
     static void Install();
 
-    // The MAC history grows as the dialogs and pages make it grow.
-    static void RememberMac(const corvane::MacAddress& mac);
     // The MAC history, newest first.
     static std::vector<corvane::MacAddress> History();
     static bool ClearHistory();
@@ -34,18 +31,4 @@ public:
                                  std::function<void(bool written)> written);
     // Writes what is queued now.
     static void Flush();
-
-    // The DHCP/BOOTP client table.
-    static std::vector<corvane::dhcp::ClientEntry> DhcpEntries();
-    enum class AddResult
-    {
-        Added,
-        Duplicate, // the IP or the MAC is in the table already
-        Failed,    // full, or not written (the store has said why)
-    };
-    static AddResult AddDhcpEntry(const corvane::dhcp::ClientEntry& entry);
-    // Removes the entries whose MAC key or IP equals `key`; how many went (-1: not written).
-    static int RemoveDhcpEntries(const std::string& macKey, const std::string& paddedIp);
-    // The first router of the server settings, empty when none is set.
-    static std::string DefaultRouter();
 };

@@ -1,7 +1,7 @@
 #include "cli/DhcpServe.h"
 
-#include "cli/CliStores.h"
 #include "core/dhcp/ClientChecks.h"
+#include "core/stores/AdvancedServerDB.h"
 
 #include <QSocketNotifier>
 
@@ -47,7 +47,7 @@ void CDhcpServe::Status(const std::string& status) const
 
 int CDhcpServe::Start()
 {
-    if (CCliStores::DefaultRouter().empty()) {
+    if (CAdvancedServerDB::DefaultRouter().empty()) {
         CResultPrinter::Error(corvane::dhcp::kMsgNoDefaultRouter);
         return 1;
     }

@@ -8,20 +8,6 @@
 
 namespace {
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 constexpr std::array<std::string_view, 6> kNetModeSettings{"ip-mode",   "tcp-mode",    "port",
                                                            "server-ip", "server-port", "data-server-ip"};
 constexpr std::array<std::string_view, 6> kSerialSettings{"baud", "parity", "data-bits", "stop-bits", "flow", "time"};
@@ -45,40 +31,6 @@ const char* StepName(StepKind kind)
         return "serial";
     }
     return "?";
-}
-
-std::optional<corvane::MacAddress> CJobSettings::ParseMac(std::string_view text)
-{
-    std::string digits;
-    if (text.size() == 17) {
-        const char separator = text[2];
-        if (separator != ':' && separator != '-') {
-            return std::nullopt;
-        }
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (i % 3 == 2) {
-                if (text[i] != separator) {
-                    return std::nullopt;
-                }
-            } else {
-                digits += text[i];
-            }
-        }
-    } else if (text.size() == 12) {
-        digits = std::string(text);
-    } else {
-        return std::nullopt;
-    }
-    corvane::MacAddress mac{};
-    for (std::size_t k = 0; k < 6; ++k) {
-        const int high = HexValue(digits[2 * k]);
-        const int low = HexValue(digits[2 * k + 1]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        mac[k] = static_cast<std::uint8_t>(high * 16 + low);
-    }
-    return mac;
 }
 
 std::optional<long> CJobSettings::ParseInt(std::string_view text)

@@ -12,8 +12,6 @@
 class CJobSettings final
 {
 public:
-    // "00:11:22:33:44:55", "00-11-22-33-44-55" or "001122334455", either case.
-    static std::optional<corvane::MacAddress> ParseMac(std::string_view text);
     static std::optional<corvane::Ipv4Address> ParseAddress(std::string_view text);
     static std::optional<long> ParseInt(std::string_view text);
 

@@ -155,7 +155,7 @@ void CPlanReader::ReadRow(int line, const std::vector<std::string>& fields)
         return;
     }
     row.macText = fields[0];
-    const auto mac = CJobSettings::ParseMac(fields[0]);
+    const auto mac = corvane::ParseMac(fields[0]);
     if (!mac) {
         row.error = where(0) + "invalid MAC address \"" + fields[0] + "\"";
         m_rows.push_back(row);

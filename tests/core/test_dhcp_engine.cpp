@@ -12,7 +12,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr MacBytes kDevice{0x02, 0x5A, 0x7E, 0x0A, 0x0B, 0x0C};
+constexpr corvane::MacAddress kDevice{0x02, 0x5A, 0x7E, 0x0A, 0x0B, 0x0C};
 constexpr Ipv4 kHost{192, 168, 1, 2};
 
 // A request as the devices send it: 300 bytes, every byte numbered (so a test sees which ones the
@@ -36,7 +36,7 @@ Bytes DeviceRequest(int type, const Ipv4& server = kHost, std::size_t length = 3
 }
 
 // A standard client's request: zeroed header, the cookie, then `options` from offset 240.
-Bytes ClientRequest(const Bytes& options, const MacBytes& mac = kDevice)
+Bytes ClientRequest(const Bytes& options, const corvane::MacAddress& mac = kDevice)
 {
     Bytes request(240 + options.size(), 0);
     std::copy(options.begin(), options.end(), request.begin() + 240);
@@ -97,7 +97,7 @@ const Bytes kWorkedOptions{1,   4,   255, 255, 255, 0, 3,   4,   192, 168, 1,  1
 
 TEST(DhcpConversions, MacTextAndAddressBytes)
 {
-    EXPECT_EQ(MacToHex({0x02, 0x5A, 0x7E, 0x0A, 0x0B, 0xFF}), "025A7E0A0BFF");
+    EXPECT_EQ(corvane::MacKey({0x02, 0x5A, 0x7E, 0x0A, 0x0B, 0xFF}), "025A7E0A0BFF");
     EXPECT_EQ(MacParts({0x02, 0x5A, 0x7E, 0x0A, 0x0B, 0x0C}),
               (std::array<std::string, 6>{"02", "5A", "7E", "0A", "0B", "0C"}));
     const struct
@@ -127,7 +127,8 @@ TEST(DhcpScreening, PrefixAndOp)
     request[0] = 2;
     EXPECT_EQ(ScreenRequest(request.data(), request.size()).verdict, Verdict::NotRequest);
 
-    for (const MacBytes other : {MacBytes{0x00, 0x02, 0x5A, 0x7E, 0, 1}, MacBytes{0x02, 0x5A, 0x7F, 0, 0, 1}}) {
+    for (const corvane::MacAddress other :
+         {corvane::MacAddress{0x00, 0x02, 0x5A, 0x7E, 0, 1}, corvane::MacAddress{0x02, 0x5A, 0x7F, 0, 0, 1}}) {
         Bytes foreign = ClientRequest({53, 1, 1, 255}, other);
         EXPECT_EQ(ScreenRequest(foreign.data(), foreign.size()).verdict, Verdict::Ignore);
     }

@@ -82,12 +82,11 @@ std::vector<std::string> Temporaries(const StoreEnv& env)
 {
     for (int g = from + 1;; ++g) {
         CBootPFDB db;
-        const bool saved = db.Change([&db, g] {
-            db.Load();
+        const bool saved = db.Transact([&db, g] {
             for (db.MoveFirst(); !db.IsEnd(); db.MoveNext()) {
                 db.SetHType(g);
             }
-            return db.Save();
+            return CFileDB::Edit::Save;
         });
         if (!saved || ::write(out, &g, sizeof g) != static_cast<ssize_t>(sizeof g)) {
             ::_exit(1);

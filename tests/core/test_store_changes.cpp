@@ -282,6 +282,42 @@ TEST_F(StoreChangesTest, ClientTableChangesFindTheirEntryByIpOrMac)
     EXPECT_EQ(ReadFileBytes(env.File("dhcp.ini")), ClientText(1, Client(8)) + ClientText(2, Client(7, 1)));
 }
 
+// A transaction changes the file as it is when the transaction starts, never what the object
+// loaded before: a stale copy cannot be written back. Unchanged writes nothing and succeeds;
+// Abandon writes nothing and fails.
+TEST_F(StoreChangesTest, TransactionChangesTheFreshCopy)
+{
+    const std::string path = env.File("dhcp.ini");
+    WriteFileBytes(path, ClientText(1, Client(0)));
+    CBootPFDB stale;
+    ASSERT_TRUE(stale.Load());
+    ASSERT_EQ(CBootPFDB().AddEntry(Client(1)), CBootPFDB::ChangeResult::Done);
+
+    int seen = -1;
+    EXPECT_TRUE(stale.Transact([&] {
+        seen = stale.GetCount();
+        stale.SetRecord(7, 6, Client(1).strIP, Client(1).strMAC, Client(1).strGateway, Client(1).strSubnet, 1);
+        return CFileDB::Edit::Save;
+    }));
+    EXPECT_EQ(seen, 2);
+    CBootPFDB::Record seventh = Client(1);
+    seventh.nHType = 7;
+    const std::string saved = ClientText(1, Client(0)) + ClientText(2, seventh);
+    EXPECT_EQ(ReadFileBytes(path), saved);
+
+    for (const auto& [edit, result] : {std::pair{CFileDB::Edit::Unchanged, true}, {CFileDB::Edit::Abandon, false}}) {
+        const FileIdentity before = FileIdentity::Of(path);
+        EXPECT_EQ(stale.Transact([&, edit = edit] {
+            stale.Delete(0);
+            return edit;
+        }),
+                  result);
+        EXPECT_TRUE(FileIdentity::Of(path) == before);
+        EXPECT_EQ(ReadFileBytes(path), saved);
+    }
+    EXPECT_TRUE(env.Messages().empty());
+}
+
 // A change of each store while a stopped process holds its lock.
 struct BlockedChange
 {

@@ -199,14 +199,9 @@ std::string DhcpSendErrorText(const std::string& ip)
     return Bracketed("Socket Error during sending DHCP reply to ", ip);
 }
 
-std::string MacToHex(const MacBytes& mac)
+std::array<std::string, 6> MacParts(const MacAddress& mac)
 {
-    return MacKey(mac);
-}
-
-std::array<std::string, 6> MacParts(const MacBytes& mac)
-{
-    const std::string text = MacToHex(mac);
+    const std::string text = MacKey(mac);
     std::array<std::string, 6> parts;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         parts[i] = text.substr(2 * i, 2);
@@ -239,7 +234,7 @@ Screening ScreenRequest(const std::uint8_t* data, std::size_t length)
     if (!std::equal(kServedPrefix.begin(), kServedPrefix.end(), screening.mac.begin())) {
         return screening;
     }
-    screening.macText = MacToHex(screening.mac);
+    screening.macText = MacKey(screening.mac);
     screening.verdict = At(data, length, kOp) == 1 ? Verdict::Accepted : Verdict::NotRequest;
     return screening;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/link/MacAddress.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +16,6 @@
 namespace corvane::dhcp {
 
 using Ipv4 = std::array<std::uint8_t, 4>;
-using MacBytes = std::array<std::uint8_t, 6>;
 
 inline constexpr std::uint16_t kServerPort = 67;
 inline constexpr std::uint16_t kClientPort = 68;
@@ -74,11 +75,8 @@ struct ClientEntry
     std::string subnet;
 };
 
-// The table's key of a hardware address, twelve upper-case hexadecimal digits, two per byte:
-// 02 5A 7E 0A 0B FF give 025A7E0A0BFF.
-std::string MacToHex(const MacBytes& mac);
 // The six bytes as two upper-case digits each, first byte first.
-std::array<std::string, 6> MacParts(const MacBytes& mac);
+std::array<std::string, 6> MacParts(const MacAddress& mac);
 // Dotted text to four bytes: cut at the first three dots, each part read as atoi does, low eight
 // bits kept ("192.168.  1. 10" gives C0 A8 01 0A).
 Ipv4 IpTextToBytes(const std::string& text);
@@ -93,8 +91,8 @@ enum class Verdict
 struct Screening
 {
     Verdict verdict = Verdict::Ignore;
-    MacBytes mac{};      // bytes 28-33
-    std::string macText; // MacToHex(mac)
+    MacAddress mac{};    // bytes 28-33
+    std::string macText; // MacKey(mac): the table's key
 };
 Screening ScreenRequest(const std::uint8_t* data, std::size_t length);
 

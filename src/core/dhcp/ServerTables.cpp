@@ -49,16 +49,16 @@ void CServerTables::LoadClients(const std::string& path)
     CBootPFDB db;
     db.SetPath(path);
     db.Load();
+    const std::vector<CBootPFDB::Record> records = db.Entries();
     std::vector<corvane::dhcp::ClientEntry> entries;
     std::unordered_map<std::string, int> byMac;
-    const int count = db.GetCount();
-    entries.reserve(static_cast<std::size_t>(count));
-    byMac.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        corvane::dhcp::ClientEntry entry;
-        db.GetRecord(i, entry.nHType, entry.nHlen, entry.ip, entry.mac, entry.gateway, entry.subnet);
-        byMac.emplace(entry.mac, i); // the first entry of a MAC wins, as a scan from the top finds it
-        entries.push_back(std::move(entry));
+    entries.reserve(records.size());
+    byMac.reserve(records.size());
+    for (const CBootPFDB::Record& record : records) {
+        // The first entry of a MAC wins, as a scan from the top finds it.
+        byMac.emplace(record.strMAC, static_cast<int>(entries.size()));
+        entries.push_back(
+            {record.nHType, record.nHlen, record.strIP, record.strMAC, record.strGateway, record.strSubnet});
     }
     m_entries = std::move(entries);
     m_byMac = std::move(byMac);

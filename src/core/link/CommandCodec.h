@@ -51,11 +51,8 @@ ClearOutcome ParseClearReply(std::span<const std::uint8_t> received);
 // True when the reply status at offset 23 starts with the two characters "OK" (case-sensitive).
 bool IsStatusOk(std::span<const std::uint8_t> received);
 
-// Text helpers shared by the decoders and the System Info dialog.
-std::string MacText(const MacAddress& mac);
-// The key of a MAC in the password store and the DHCP client table: twelve upper-case hexadecimal
-// digits ("0001A2B3C4D5").
-std::string MacKey(const MacAddress& mac);
+// Text helpers shared by the decoders and the System Info dialog (MacText and MacKey are in
+// MacAddress.h).
 std::string IpText(const Ipv4Address& ip);
 std::string PortText(std::uint8_t high, std::uint8_t low);
 // TCP state timer: ticks of 5675 ns to whole milliseconds.

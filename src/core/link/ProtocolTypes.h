@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/link/MacAddress.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -7,8 +9,6 @@
 
 namespace corvane {
 
-// A MAC address as six bytes in transmission order.
-using MacAddress = std::array<std::uint8_t, 6>;
 // An IPv4 address as four octets, first octet first.
 using Ipv4Address = std::array<std::uint8_t, 4>;
 // One UDP datagram.

@@ -1,17 +1,14 @@
 #include "core/rules/IntField.h"
 
+#include "core/link/MacAddress.h"
+
 namespace {
 
 // The digit `c` stands for in `base` (10 or 16, upper-case letters only), or -1.
 int DigitValue(char c, int base)
 {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (base == 16 && c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
+    const int value = corvane::HexDigitValue(c);
+    return value < base ? value : -1;
 }
 
 } // namespace

@@ -6,15 +6,6 @@
 
 namespace corvane {
 
-namespace {
-
-bool IsUpperHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
-
-} // namespace
-
 bool AnyMacPartEmpty(const MacPartTexts& parts)
 {
     return std::any_of(parts.begin(), parts.end(), [](const std::string& part) { return part.empty(); });
@@ -23,7 +14,8 @@ bool AnyMacPartEmpty(const MacPartTexts& parts)
 bool MacPartsAreHex(const MacPartTexts& parts)
 {
     return std::all_of(parts.begin(), parts.end(), [](const std::string& part) {
-        return !part.empty() && part.size() <= 2 && std::all_of(part.begin(), part.end(), IsUpperHexDigit);
+        return !part.empty() && part.size() <= 2 &&
+               std::all_of(part.begin(), part.end(), [](char c) { return HexDigitValue(c) >= 0; });
     });
 }
 

@@ -181,10 +181,14 @@ bool CAdvancedServerDB::Save()
 
 bool CAdvancedServerDB::Update(const std::function<bool(CAdvancedServerDB& settings)>& change)
 {
-    return Change([&] {
-        Load();
-        return change(*this) && Save();
-    });
+    return Transact([&] { return change(*this) ? Edit::Save : Edit::Abandon; });
+}
+
+std::string CAdvancedServerDB::DefaultRouter()
+{
+    CAdvancedServerDB settings;
+    settings.Load();
+    return settings.GetRouter(0);
 }
 
 std::string CAdvancedServerDB::GetRouter(int index) const

@@ -24,14 +24,18 @@ public:
 
     // Reads the whole file; false when it is missing or cannot be read (the settings are then
     // empty, lease time 0).
-    bool Load();
+    bool Load() override;
     // Rewrites the whole file; false when nothing was written (the operator has been told why).
-    bool Save();
+    bool Save() override;
     // One change of "adsvr.ini" as it is now, under the store's lock: the settings are read afresh
     // into this object, `change` applies the change to them (false: nothing is written) and they are
     // saved. False when nothing was written (in use by another program, refused or failed; the
     // operator has been told).
     bool Update(const std::function<bool(CAdvancedServerDB& settings)>& change);
+
+    // The default router the server announces: router 0 of "adsvr.ini" as it is now, empty when the
+    // file names none.
+    static std::string DefaultRouter();
 
     int GetRouterCount() const { return static_cast<int>(m_routers.size()); }
     // The router at `index`; empty outside the list.

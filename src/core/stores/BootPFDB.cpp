@@ -167,68 +167,75 @@ void CBootPFDB::Delete(int index)
 CBootPFDB::ChangeResult CBootPFDB::AddEntry(const Record& record)
 {
     ChangeResult result = ChangeResult::Failed;
-    Change([&] {
-        Load();
+    const bool done = Transact([&] {
         if (Find(record.strIP, record.strMAC) != -1) {
             result = ChangeResult::Exists;
-            return false;
+            return Edit::Abandon;
         }
         if (Append() == -1) {
-            return false;
+            return Edit::Abandon;
         }
         m_records[static_cast<size_t>(m_nCurrent)] = record;
-        if (Save()) {
-            result = ChangeResult::Done;
-        }
-        return result == ChangeResult::Done;
+        return Edit::Save;
     });
-    return result;
+    return done ? ChangeResult::Done : result;
 }
 
 CBootPFDB::ChangeResult CBootPFDB::ReplaceEntry(const std::string& ip, const std::string& mac, const Record& record)
 {
     ChangeResult result = ChangeResult::Failed;
-    Change([&] {
-        Load();
+    const bool done = Transact([&] {
         const int index = Find(ip, mac);
         if (index == -1) {
             result = ChangeResult::Missing;
-            return false;
+            return Edit::Abandon;
         }
         m_records[static_cast<size_t>(index)] = record;
-        if (Save()) {
-            result = ChangeResult::Done;
-        }
-        return result == ChangeResult::Done;
+        return Edit::Save;
     });
-    return result;
+    return done ? ChangeResult::Done : result;
 }
 
 CBootPFDB::ChangeResult CBootPFDB::RemoveEntry(const std::string& ip, const std::string& mac)
 {
     ChangeResult result = ChangeResult::Failed;
-    Change([&] {
-        Load();
+    const bool done = Transact([&] {
         const int index = Find(ip, mac);
         if (index == -1) {
             result = ChangeResult::Missing;
-            return false;
+            return Edit::Abandon;
         }
         Delete(index);
-        if (Save()) {
-            result = ChangeResult::Done;
-        }
-        return result == ChangeResult::Done;
+        return Edit::Save;
     });
-    return result;
+    return done ? ChangeResult::Done : result;
+}
+
+int CBootPFDB::RemoveAll(const std::string& ip, const std::string& mac)
+{
+    int removed = 0;
+    const bool written = Transact([&] {
+        removed = 0;
+        for (int i = m_nCount - 1; i >= 0; --i) {
+            const Record& record = m_records[static_cast<size_t>(i)];
+            if (record.strMAC == mac || record.strIP == ip) {
+                Delete(i);
+                ++removed;
+            }
+        }
+        return removed == 0 ? Edit::Unchanged : Edit::Save;
+    });
+    return written ? removed : -1;
+}
+
+std::vector<CBootPFDB::Record> CBootPFDB::Entries() const
+{
+    return {m_records.begin(), m_records.begin() + m_nCount};
 }
 
 bool CBootPFDB::Rewrite()
 {
-    return Change([this] {
-        Load();
-        return Save();
-    });
+    return Transact([] { return Edit::Save; });
 }
 
 const CBootPFDB::Record* CBootPFDB::Current() const

@@ -48,9 +48,16 @@ public:
     ChangeResult ReplaceEntry(const std::string& ip, const std::string& mac, const Record& record);
     // Removes the entry found; the entries after it move up one place.
     ChangeResult RemoveEntry(const std::string& ip, const std::string& mac);
+    // Removes every entry whose IP is `ip` or whose MAC is `mac`, in one change of the file. How many
+    // went (0: none has them, nothing is written), or -1 when the table could not be written (the
+    // operator has been told).
+    int RemoveAll(const std::string& ip, const std::string& mac);
     // Reads the table and writes it back in its normal form (an empty file where there was none).
     // False when it could not be written (the operator has been told).
     bool Rewrite();
+
+    // The entries as the last load or change left them, first to last.
+    std::vector<Record> Entries() const;
 
     // The first record whose IP equals `ip` or whose MAC equals `mac` (whole strings, case
     // sensitive), or -1.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/stores/AtomicFile.h"
 #include "core/stores/FileIdentity.h"
 
 #include <cstdio>
@@ -8,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-// Base of the text-file databases. It knows the file's full name, holds the stream while a load or
-// a save runs, and shows the stores' own error boxes. A store never keeps a file open between
-// operations.
+// Base of the text-file databases. It knows the file's full name, reads and replaces it whole
+// through CAtomicFile, runs each change as one transaction under the store's lock, and shows the
+// stores' own error boxes. A store never keeps a file open between operations.
 class CFileDB
 {
 public:
@@ -19,17 +20,11 @@ public:
     // Shows a store's error box; an empty caption means the application name.
     using MessageSink = std::function<void(const std::string& text, const std::string& caption)>;
 
-    // The points of a save at which the file can fail to be written.
-    enum class SaveStep
-    {
-        Create, // creating the temporary file next to the database
-        Write,  // all records handed to the stream, before it is flushed
-        Flush,  // flushing the stream and syncing the temporary file to the disk
-        Rename, // putting the temporary file in place of the database
-    };
+    // The points of a save at which the file can fail to be written (see CAtomicFile).
+    using SaveStep = CAtomicFile::Step;
     // Test seam: asked at every step of a save with the database's full name; a non-zero result is
     // taken as the errno of a failure at that step.
-    using SaveFault = std::function<int(SaveStep step, const std::string& path)>;
+    using SaveFault = CAtomicFile::Fault;
 
     static constexpr const char* kOutOfRange = "Out of range of the database !";
     static constexpr const char* kOutOfRangeCaption = "Fatal Error";
@@ -82,13 +77,27 @@ public:
     void SetPath(const std::string& path);
     const std::string& GetPath() const { return m_strPath; }
 
-    // Makes one change of the store under its exclusive lock (see CStoreLock): `change` reads the
-    // file afresh, applies the change to what it read and saves, and returns whether the change is
-    // in place. The lock is held only while `change` runs; the messages of the change are shown once
-    // it is released. When another process holds the lock for more than two seconds `change` does
-    // not run, the operator is told that the file is in use, and the result is false.
-    bool Change(const std::function<bool()>& change);
-    // Whether the last Change found the lock held by another process.
+    // Reads the whole file into this object; false when it is missing or cannot be read.
+    virtual bool Load() = 0;
+    // Rewrites the whole file; false when nothing was written (the operator has been told why).
+    virtual bool Save() = 0;
+
+    // What the change of a transaction decided about the copy it changed.
+    enum class Edit
+    {
+        Save,      // write the changed copy
+        Unchanged, // nothing to write; the transaction succeeds
+        Abandon,   // nothing is written; the transaction fails
+    };
+    // One load -> change -> save of the store under its exclusive lock (see CStoreLock): the file is
+    // loaded afresh into this object, `change` changes that fresh copy and says what to do with it,
+    // and the copy is saved when it says so. The result says whether the change is in place (saved,
+    // or nothing to save). The lock is held only while this runs; the messages of the transaction are
+    // shown once it is released. When another process holds the lock for more than two seconds
+    // nothing is loaded or changed, the operator is told that the file is in use, and the result is
+    // false.
+    bool Transact(const std::function<Edit()>& change);
+    // Whether the last transaction found the lock held by another process.
     bool WasBusy() const { return m_bBusy; }
     // The lock file of this store: the file a save replaces, with ".lock" added.
     std::string LockPath() const;
@@ -127,6 +136,10 @@ protected:
     // `ownerOnly` creates the file readable and writable by its owner only. Returns true when the
     // new file is in place.
     bool WriteWhole(const std::function<bool(std::FILE*)>& write, bool ownerOnly = false);
+
+    // Runs `change` under the store's exclusive lock, as Transact does, without loading: for a change
+    // that replaces the file whatever it held. `change` returns whether the change is in place.
+    bool Change(const std::function<bool()>& change);
 
     // Whether the store's file, and so its lock file, is to be readable by its owner only.
     virtual bool OwnerOnly() const { return false; }

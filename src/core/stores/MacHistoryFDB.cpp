@@ -1,21 +1,8 @@
 #include "core/stores/MacHistoryFDB.h"
 
+#include "core/link/MacAddress.h"
+
 #include <algorithm>
-
-namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-} // namespace
 
 int HexPairToInt(const std::string& pair)
 {
@@ -26,14 +13,14 @@ int HexPairToInt(const std::string& pair)
     if (text.empty()) {
         return -1;
     }
-    const int high = HexDigit(text[0]);
+    const int high = corvane::HexDigitValue(text[0]);
     if (high < 0) {
         return -1;
     }
     if (text.size() == 1) {
         return high;
     }
-    const int low = HexDigit(text[1]);
+    const int low = corvane::HexDigitValue(text[1]);
     return low < 0 ? -1 : high * 16 + low;
 }
 
@@ -119,10 +106,10 @@ bool CMacHistoryFDB::Remember(const MacBytes& mac)
 bool CMacHistoryFDB::RememberAll(const std::vector<MacBytes>& macs)
 {
     CMacHistoryFDB db;
-    return db.Change([&] {
-        db.Load();
+    bool all = true;
+    const bool written = db.Transact([&] {
         bool added = false;
-        bool all = true;
+        all = true;
         for (const MacBytes& mac : macs) {
             if (db.Find(mac) != -1) {
                 continue;
@@ -134,6 +121,7 @@ bool CMacHistoryFDB::RememberAll(const std::vector<MacBytes>& macs)
             db.SetRecord(mac, -1);
             added = true;
         }
-        return (!added || db.Save()) && all;
+        return added ? Edit::Save : Edit::Unchanged;
     });
+    return written && all;
 }

@@ -167,9 +167,8 @@ std::vector<bool> CPwdFDB::RememberAll(const std::vector<Confirmed>& confirmed)
 {
     CPwdFDB db;
     std::vector<bool> stored;
-    const bool saved = db.Change([&] {
+    const bool saved = db.Transact([&] {
         stored.assign(confirmed.size(), false);
-        db.Load();
         bool any = false;
         for (std::size_t i = 0; i < confirmed.size(); ++i) {
             const Confirmed& entry = confirmed[i];
@@ -184,7 +183,7 @@ std::vector<bool> CPwdFDB::RememberAll(const std::vector<Confirmed>& confirmed)
             db.SetRecord(entry.mac, entry.id, entry.password, -1);
             stored[i] = any = true;
         }
-        return any && db.Save();
+        return any ? Edit::Save : Edit::Abandon;
     });
     if (!saved) {
         stored.assign(confirmed.size(), false);

@@ -18,9 +18,9 @@ public:
     static constexpr int kMaxRecords = 5000;
 
     // Reads the whole file; false when it is missing or cannot be read (the store is then empty).
-    bool Load();
+    bool Load() override;
     // Rewrites the whole file; false when nothing was written (the operator has been told why).
-    bool Save();
+    bool Save() override;
 
     // Index 0 or 1 to count: becomes the current index. Anything else: "Out of range of the
     // database !" and nothing changes.

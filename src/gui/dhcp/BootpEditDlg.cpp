@@ -3,8 +3,6 @@
 #include "core/dhcp/ClientChecks.h"
 #include "core/dhcp/DhcpEngine.h"
 #include "core/stores/AdvancedServerDB.h"
-#include "core/stores/BootPFDB.h"
-#include "core/stores/MacHistoryFDB.h"
 #include "gui/controls/IPAddressField.h"
 #include "gui/controls/MessageBox.h"
 #include "gui/dhcp/AdvancedServerSetDlg.h"
@@ -19,8 +17,6 @@
 
 namespace {
 
-const QString kInputErrorCaption = QStringLiteral("Input Error");
-
 // A MAC part as it goes into the MAC text: blanks made "0", one character preceded by "0", an
 // empty part "00".
 QString TwoCharacterForm(const std::string& part)
@@ -34,17 +30,6 @@ QString TwoCharacterForm(const std::string& part)
         return QLatin1Char('0') + text;
     }
     return text;
-}
-
-// The form the client table keeps: "%3d.%3d.%3d.%3d".
-QString Padded(const std::array<std::uint8_t, 4>& a)
-{
-    return QString::fromStdString(CBootPFDB::PaddedAddress(a[0], a[1], a[2], a[3]));
-}
-
-bool IsZero(const std::array<std::uint8_t, 4>& a)
-{
-    return a == std::array<std::uint8_t, 4>{0, 0, 0, 0};
 }
 
 } // namespace
@@ -203,9 +188,7 @@ void CBootpEditDlg::OnAdvanced()
     if (advanced.DoModal() != QDialog::Accepted) {
         return;
     }
-    CAdvancedServerDB settings;
-    settings.Load();
-    m_strDefaultRouter = QString::fromStdString(settings.GetRouter(0));
+    m_strDefaultRouter = QString::fromStdString(CAdvancedServerDB::DefaultRouter());
     m_ctrlDefaultRouter->SetAddress(corvane::dhcp::IpTextToBytes(m_strDefaultRouter.toStdString()));
 }
 
@@ -217,38 +200,25 @@ void CBootpEditDlg::OnOK()
         return;
     }
 
-    if (m_nMode == kAddMode) {
-        if (const auto refusal = corvane::dhcp::CheckNewClient(ip)) {
-            CMessageBox::Show(this, QString::fromLatin1(refusal->c_str()), kInputErrorCaption);
-            return;
-        }
-        if (m_strMacText.isEmpty()) {
-            CMessageBox::Show(this, QStringLiteral("Input the client MAC Addess !!"), kInputErrorCaption);
-            return;
-        }
-    }
-
-    const auto router = m_ctrlDefaultRouter->Address();
-    if (IsZero(router)) {
-        CMessageBox::Show(this, QStringLiteral("Press the advanced button and set the router address!!"),
-                          QStringLiteral("Need Router"));
+    corvane::dhcp::ClientForm form;
+    form.nHType = m_nHType;
+    form.nHlen = m_nHlen;
+    form.ip = ip;
+    form.macText = m_strMacText.toStdString();
+    form.gateway = m_ctrlGateway->Address();
+    form.subnet = m_ctrlSubnet->Address();
+    const corvane::dhcp::ClientStep step = corvane::dhcp::PrepareClient(
+        form, m_nMode == kAddMode, [this] { return m_ctrlDefaultRouter->Address() != std::array<std::uint8_t, 4>{}; });
+    if (step.refusal) {
+        CMessageBox::Show(this, QString::fromLatin1(step.refusal->text), QString::fromLatin1(step.refusal->caption));
         return;
     }
     m_strDefaultRouter = m_ctrlDefaultRouter->Text();
-    m_strGateway = Padded(m_ctrlGateway->Address());
-    m_strSubnet = Padded(m_ctrlSubnet->Address());
-    m_strIP = Padded(ip);
+    m_strGateway = QString::fromStdString(step.record.strGateway);
+    m_strSubnet = QString::fromStdString(step.record.strSubnet);
+    m_strIP = QString::fromStdString(step.record.strIP);
 
-    // The history gets the address the table gets: the six pairs of the MAC text (a part typed as
-    // "1" is the byte 01, an empty one 00). A text that names no address is not remembered.
-    MacBytes mac{};
-    bool named = m_strMacText.size() == 12;
-    for (int k = 0; k < 6 && named; ++k) {
-        mac[static_cast<std::size_t>(k)] = HexPairToInt(m_strMacText.mid(2 * k, 2).toStdString());
-        named = mac[static_cast<std::size_t>(k)] >= 0;
-    }
-    if (named) {
-        CMacHistoryFDB::Remember(mac);
-    }
+    // The history gets the address the table gets.
+    corvane::dhcp::RememberClientMac(form.macText);
     accept();
 }

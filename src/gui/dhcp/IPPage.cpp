@@ -99,9 +99,7 @@ CBootPFDB::Record DialogRecord(const CBootpEditDlg& dlg)
 
 QString DefaultRouter()
 {
-    CAdvancedServerDB settings;
-    settings.Load();
-    return Q(settings.GetRouter(0));
+    return Q(CAdvancedServerDB::DefaultRouter());
 }
 
 QPushButton* MakeButton(const QString& text, const QString& name, const QString& accessibleName, QWidget* parent)
