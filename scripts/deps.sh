@@ -9,6 +9,8 @@ CORVANE_PACKAGES=(
     libgtest-dev googletest
     clang libclang-rt-14-dev clang-format
     iproute2 util-linux python3
+    # The stores' tests on file systems with coarse timestamps (ext4 with small inodes, FAT).
+    e2fsprogs dosfstools
     # The DHCP server's end-to-end tests: real clients (udhcpc, dhclient, dhcpcd) and a capture.
     busybox isc-dhcp-client dhcpcd-base tshark
     # The Debian package (scripts/test-package.sh): CPack's dependency list, the menu entry's

@@ -17,6 +17,8 @@ struct FileIdentity
     off_t size = 0;
     timespec mtime{};
     timespec ctime{};
+    // The timestamp granularity of the file system the file is on (not part of the identity).
+    long long granularityNs = 0;
 
     static FileIdentity Of(const std::string& path);
     // The wall clock, to be taken just before a file is read.
@@ -25,6 +27,12 @@ struct FileIdentity
     bool RacyAgainst(const timespec& readStart) const;
 
     bool operator==(const FileIdentity& other) const;
+
+    // How coarse the timestamps of the file system holding `directory` are, found once per
+    // directory by setting a probe file's time to the nanosecond and reading it back: 1 ns on most
+    // Linux file systems, 1 s on ext4 with 128-byte inodes, 2 s on FAT. Never less than the
+    // kernel's own timestamp clock tick is taken to be.
+    static long long TimestampGranularityNs(const std::string& directory);
 };
 
 // What a cache knows of the file it last read: Read runs `read` only when the file at `path` may
