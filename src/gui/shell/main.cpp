@@ -1,6 +1,8 @@
 #include "gui/controls/MessageBox.h"
 #include "gui/shell/RuvelApp.h"
 
+#include <QGuiApplication>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +83,8 @@ int main(int argc, char** argv)
     }
 
     CRuvelApp app(argc, argv);
+    // The menu entry com.tamsel.corvane.desktop: window managers and docks match the window to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.tamsel.corvane"));
     if (!failure.empty()) {
         const std::string text = "Cannot use the data directory " + dir.string() + ": " + failure;
         std::fprintf(stderr, "Corvane: %s\n", text.c_str());
