@@ -125,7 +125,7 @@ setpriv --reuid="$user" --regid="$group" --init-groups \
 server_pid=$!
 umask 022
 for ((i = 0; i < 100; i++)); do
-    grep -qxF "Listening  DHCP request ...." "$tmp/server.out" && break
+    grep -qxF "Listening  DHCP request ...." "$tmp/server.out" 2>/dev/null && break
     kill -0 "$server_pid" 2>/dev/null || break
     sleep 0.1
 done
@@ -139,7 +139,14 @@ in_device timeout 20 "$devicesim" --dhcp-client 02:5A:7E:00:00:01 --interface cv
     >"$tmp/add.out" 2>&1 || true
 in_device timeout 20 "$devicesim" --dhcp-client 02:5A:7E:00:00:02 --interface cvdev0 >"$tmp/client2.out" 2>&1 || true
 
+# A server that has not ended 5 s after SIGTERM is killed: its exit status then says 137.
 kill -TERM "$server_pid"
+for ((i = 0; i < 50; i++)); do
+    proc_state=$(ps -o stat= -p "$server_pid" || true)
+    [[ -z $proc_state || $proc_state == Z* ]] && break
+    sleep 0.1
+done
+[[ -z $proc_state || $proc_state == Z* ]] || kill -KILL "$server_pid"
 rc=0
 wait "$server_pid" || rc=$?
 server_pid=
