@@ -14,8 +14,11 @@ CORVANE_PACKAGES=(
     # The DHCP server's end-to-end tests: real clients (udhcpc, dhclient, dhcpcd) and a capture.
     busybox isc-dhcp-client dhcpcd-base tshark
     # The Debian package (scripts/test-package.sh): CPack's dependency list, the menu entry's
-    # check, the capability, the process look-up.
+    # check, the capability, the process look-up; Debian's checker, the AppStream validator,
+    # systemd-analyze for the service (and man, for its documentation), the man page linter,
+    # the completion framework.
     dpkg-dev file desktop-file-utils libcap2-bin procps
+    lintian appstream systemd man-db mandoc bash-completion
 )
 
 corvane_install_deps() {

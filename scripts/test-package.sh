@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it with apt-get and checks what it installed: the files, the
-# menu entry, the capability for UDP port 67, the profile value "path", the menu entry's data
-# directory, and "--dhcp-start" taking port 67 as an ordinary user; then removes it again.
+# Builds the Debian package, has lintian judge it (no error, no warning), installs it with apt-get
+# and checks what it installed: the files, the man pages, the menu entry and its AppStream
+# metainfo, --version, the capability for UDP port 67, the profile value "path", the menu entry's
+# data directory, "--dhcp-start" taking port 67 as an ordinary user, the DHCP service (its unit,
+# its user, and its command line serving devices as that user), the bash completion; then removes
+# it again.
 # Needs root on a machine apt and dpkg can install on (Debian 12); elsewhere it says why and exits 0.
 # Every start of the utility runs in a private network namespace (tests/netns-run): none of them
 # opens a socket on the machine's own network. Builds in build/ as scripts/test.sh does
@@ -11,14 +14,25 @@ CORVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 NETNS_RUN=$CORVANE_ROOT/tests/netns-run
 
 # What the package holds, every file of it.
+APP_ID=com.tamsel.corvane
+SERVICE=corvane-dhcp.service
+SERVICE_USER=corvane
 EXPECTED_FILES=(
     /usr/bin/Corvane
     /usr/bin/corvane-cli
     /usr/bin/devicesim
-    /usr/share/applications/corvane.desktop
+    /usr/lib/systemd/system/$SERVICE
+    /usr/share/applications/$APP_ID.desktop
+    /usr/share/bash-completion/completions/corvane-cli
+    /usr/share/doc/corvane/changelog.gz
+    /usr/share/doc/corvane/copyright
     /usr/share/icons/hicolor/scalable/apps/corvane.svg
-    /usr/share/man/man1/corvane-cli.1
+    /usr/share/man/man1/Corvane.1.gz
+    /usr/share/man/man1/corvane-cli.1.gz
+    /usr/share/man/man1/devicesim.1.gz
+    /usr/share/metainfo/$APP_ID.metainfo.xml
 )
+MAN_PAGES=(/usr/share/man/man1/Corvane.1.gz /usr/share/man/man1/corvane-cli.1.gz /usr/share/man/man1/devicesim.1.gz)
 PROFILE_SECTION='[Corvane%20Utility%20Software%20for%20CV%2048x]'
 
 skip() {
@@ -77,12 +91,20 @@ step "built $(basename "$deb")"
 
 [[ $(dpkg-deb -f "$deb" Package) == corvane ]] || fail "the package is not named corvane"
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libqt6widgets6 libqt6network6 qt6-qpa-plugins libcap2-bin; do
+for dep in libqt6widgets6 libqt6network6 qt6-qpa-plugins libcap2-bin adduser; do
     [[ ",$depends," =~ [,\ ]${dep}[,\ ] ]] || fail "Depends lacks $dep: $depends"
 done
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sort)
 expected=$(printf '%s\n' "${EXPECTED_FILES[@]}" | sort)
 [[ "$files" == "$expected" ]] || fail "the package holds"$'\n'"$files"$'\n'"instead of"$'\n'"$expected"
+version=$(dpkg-deb -f "$deb" Version)
+
+# Debian's own judge: not one error or warning (infos and pedantic notes are not asked for).
+if ! lintian --allow-root --fail-on error,warning "$deb" >"$tmp/lintian.log" 2>&1; then
+    cat "$tmp/lintian.log" >&2
+    fail "lintian $(basename "$deb")"
+fi
+step "lintian: no error, no warning"
 
 # --- Install -----------------------------------------------------------------------------------
 if dpkg-query -W -f='${Status}' corvane 2>/dev/null | grep -q "install ok installed"; then
@@ -101,11 +123,52 @@ for file in "${EXPECTED_FILES[@]}"; do
 done
 [[ -x /usr/bin/Corvane && -x /usr/bin/devicesim ]] || fail "the programs are not executable"
 
-desktop=/usr/share/applications/corvane.desktop
+desktop=/usr/share/applications/$APP_ID.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
 for line in "Name=Corvane" "Exec=Corvane --data-home" "Icon=corvane" "Type=Application"; do
     grep -qxF "$line" "$desktop" || fail "$desktop has no line \"$line\""
 done
+
+# The software centres' entry, tied to the menu entry, for this release.
+metainfo=/usr/share/metainfo/$APP_ID.metainfo.xml
+appstreamcli validate --no-net "$metainfo" >"$tmp/appstream.log" 2>&1 || { cat "$tmp/appstream.log" >&2; fail "appstreamcli validate --no-net $metainfo"; }
+for text in "<id>$APP_ID</id>" "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "<release version=\"$version\" "; do
+    grep -qF "$text" "$metainfo" || fail "$metainfo has no \"$text\""
+done
+step "$metainfo is valid"
+
+# The man pages: compressed, free of mandoc's warnings (style notes aside: their date parses),
+# of this version; and every program says the same version.
+for page in "${MAN_PAGES[@]}"; do
+    mandoc -Tlint -W warning "$page" || fail "mandoc -Tlint $page"
+    th=$(zcat "$page" | grep -m1 '^\.TH ')
+    [[ $th == *"\"Corvane $version\""* ]] || fail "$page is not of version $version: $th"
+done
+CORVANE_APP=/usr/bin/Corvane CORVANE_CLI=/usr/bin/corvane-cli DEVICESIM=/usr/bin/devicesim \
+    bash "$CORVANE_ROOT/tests/scripts/test_version.sh" || fail "--version of the installed programs"
+for program in Corvane corvane-cli devicesim; do
+    [[ $("/usr/bin/$program" --version) == "$program $version" ]] || fail "$program --version is not of the package's $version"
+done
+step "man pages pass mandoc -Tlint; --version says $version"
+
+# The DHCP service: a unit systemd accepts, hardened, not enabled; its system user.
+unit=/usr/lib/systemd/system/$SERVICE
+systemd-analyze verify "$unit" >"$tmp/verify.log" 2>&1 || { cat "$tmp/verify.log" >&2; fail "systemd-analyze verify $unit"; }
+[[ ! -s $tmp/verify.log ]] || { cat "$tmp/verify.log" >&2; fail "systemd-analyze verify $unit had something to say"; }
+systemd-analyze security --offline=yes --threshold=20 "$unit" >"$tmp/security.log" 2>&1 ||
+    { cat "$tmp/security.log" >&2; fail "systemd-analyze security $unit: exposure above 2.0"; }
+exposure=$(grep -o 'Overall exposure level for [^:]*: [0-9.]*' "$tmp/security.log")
+[[ -z $(find /etc/systemd/system -name "$SERVICE" 2>/dev/null) ]] || fail "$SERVICE is enabled by the install"
+IFS=: read -r _ _ uid _ _ home shell < <(getent passwd "$SERVICE_USER") || fail "no user $SERVICE_USER"
+((uid < 1000)) || fail "$SERVICE_USER is not a system user (uid $uid)"
+[[ $home == /nonexistent && $shell == /usr/sbin/nologin ]] || fail "$SERVICE_USER has home $home and shell $shell"
+getent group "$SERVICE_USER" >/dev/null || fail "no group $SERVICE_USER"
+step "$unit passes systemd-analyze verify; $exposure; not enabled; user $SERVICE_USER (uid $uid)"
+CORVANE_UNIT=$unit CORVANE_REQUIRE_USER=1 DEVICESIM=/usr/bin/devicesim NETNS_RUN=$NETNS_RUN \
+    bash "$CORVANE_ROOT/tests/scripts/test_service_unit.sh" || fail "the service's command line"
+
+# The completion, loaded as bash-completion loads it, by the command's name.
+CORVANE_COMPLETION_INSTALLED=1 bash "$CORVANE_ROOT/tests/scripts/test_completion.sh" || fail "the bash completion"
 
 caps=$(getcap /usr/bin/Corvane)
 [[ "$caps" == "/usr/bin/Corvane cap_net_bind_service=ep" ]] ||

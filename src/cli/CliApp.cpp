@@ -28,9 +28,10 @@
 
 namespace {
 
-const char* kMainUsage = R"(Usage: corvane-cli COMMAND [ARG...] [OPTION...]
+const char* kMainUsage = R"(Usage: corvane-cli [--dir DIR] COMMAND [ARG...] [OPTION...]
+       corvane-cli --version
 The exchanges of the Corvane utility with CV 48x device servers, from a script. The stores
-("pwd.ini", "mach.ini", "dhcp.ini", "adsvr.ini") are those of the current directory.
+("pwd.ini", "mach.ini", "dhcp.ini", "adsvr.ini") are those of the current directory, or of DIR.
 
 Commands:
   find MAC                     the device's IP address and system information
@@ -44,6 +45,10 @@ Commands:
   dhcp serve|list|add|remove   the DHCP/BOOTP server and its client table
   history [--clear]            the MAC history, newest first
   apply PLAN.csv               carry out a plan, one device per row, side by side
+
+Before the command:
+  --dir DIR         use the stores in DIR instead of the current directory
+  --version         print the program's name and version
 
 Common options:
   --dest A          send to this address instead of broadcasting to 255.255.255.255

@@ -19,6 +19,36 @@ bool CCommandLine::IsCommon(const std::string& name)
     return kCommonValued.count(name) != 0 || kCommonFlags.count(name) != 0;
 }
 
+bool CCommandLine::TakeLeading(std::vector<std::string>& args, Leading& leading, std::string& error)
+{
+    std::size_t i = 0;
+    while (i < args.size()) {
+        const std::string& arg = args[i];
+        if (arg == "--version") {
+            leading.version = true;
+            ++i;
+        } else if (arg.starts_with("--dir=")) {
+            leading.directory = arg.substr(6);
+            ++i;
+        } else if (arg == "--dir") {
+            if (i + 1 >= args.size()) {
+                error = "option --dir needs a value";
+                return false;
+            }
+            leading.directory = args[i + 1];
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    if (leading.directory && leading.directory->empty()) {
+        error = "option --dir needs a value";
+        return false;
+    }
+    args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(i));
+    return true;
+}
+
 bool CCommandLine::Parse(const std::vector<std::string>& args)
 {
     bool optionsEnded = false;

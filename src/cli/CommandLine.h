@@ -27,6 +27,16 @@ public:
     // Options every subcommand takes.
     static bool IsCommon(const std::string& name);
 
+    // The options before the command, which concern the whole run: "--dir DIR" (the stores'
+    // directory instead of the current one) and "--version".
+    struct Leading
+    {
+        std::optional<std::string> directory;
+        bool version = false;
+    };
+    // Takes them off the front of `args`; false (and `error` says why) when --dir has no value.
+    static bool TakeLeading(std::vector<std::string>& args, Leading& leading, std::string& error);
+
 private:
     std::set<std::string> m_valued;
     std::set<std::string> m_flags;

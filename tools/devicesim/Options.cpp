@@ -280,6 +280,8 @@ bool ParseOptions(std::span<const std::string> args, Options& options, std::stri
         };
         if (name == "--help" || name == "-h") {
             options.help = true;
+        } else if (name == "--version") {
+            options.version = true;
         } else if (name == "--verbose" || name == "-v") {
             options.verbose = true;
         } else if (name == "--device") {
@@ -441,6 +443,7 @@ Options:
   --verbose, -v      describe every request and what the devices did on stderr
   --max-seconds N    stop by itself after N seconds
   --help, -h         show this text
+  --version          print the program's name and version
 
 Device keys (defaults in brackets; device n, counted from 0, gets MAC 00:11:22:33:44:55+n and
 IP 10.0.0.10+n):

@@ -43,6 +43,7 @@ struct Options
     bool verbose = false;
     std::optional<unsigned> maxSeconds;
     bool help = false;
+    bool version = false;
 };
 
 // Reads the command line (without the program name). On failure returns false and says why.

@@ -22,6 +22,10 @@ int main(int argc, char** argv)
         std::fputs(devicesim::UsageText(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("devicesim %s\n", CORVANE_VERSION);
+        return 0;
+    }
     if (options.client) {
         return devicesim::DhcpClient(*options.client, options.logPath, options.verbose).Run();
     }

@@ -1,6 +1,8 @@
 #include "gui/controls/MessageBox.h"
 #include "gui/shell/RuvelApp.h"
 
+#include <QGuiApplication>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,11 +58,16 @@ std::string EnterDirectory(const std::filesystem::path& dir)
 //   --data-home   keep the stores in $XDG_DATA_HOME/corvane (created when missing) instead of the
 //                 directory the utility was started from; the menu entry starts it so.
 //   --dhcp-start  once the window is up, show the IP Address page and press "DHCP Start".
+//   --version     print the program's name and version and end, before anything needs a display.
 int main(int argc, char** argv)
 {
     bool dataHome = false;
     CRuvelApp::StartAction action = CRuvelApp::StartAction::None;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Corvane %s\n", CORVANE_VERSION);
+            return 0;
+        }
         if (std::strcmp(argv[i], "--data-home") == 0) {
             dataHome = true;
         } else if (std::strcmp(argv[i], "--dhcp-start") == 0) {
@@ -76,6 +83,8 @@ int main(int argc, char** argv)
     }
 
     CRuvelApp app(argc, argv);
+    // The menu entry com.tamsel.corvane.desktop: window managers and docks match the window to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.tamsel.corvane"));
     if (!failure.empty()) {
         const std::string text = "Cannot use the data directory " + dir.string() + ": " + failure;
         std::fprintf(stderr, "Corvane: %s\n", text.c_str());
