@@ -164,6 +164,27 @@ private slots:
         QVERIFY(run.Button("moreButton")->isEnabled());
     }
 
+    // The MAC is read afresh at every tick: a byte corrected during the search is searched for.
+    void aMacCorrectedDuringTheSearchIsSearchedFor()
+    {
+        GuiTestEnv env;
+        GiveCredentials("001122334455", "abc", "pw");
+        GiveCredentials("001122334466", "def", "qr");
+        DeviceSim sim;
+        QVERIFY2(sim.Start(Devices({"mac=00:11:22:33:44:66,id=def,password=qr,ip=10.0.0.6"})), qPrintable(sim.Error()));
+        MessageRecorder messages;
+        FindRun run;
+        TypeMac(run.dlg, kParts55);
+        run.Press("findButton");
+        QVERIFY(sim.WaitForRequests(2));
+        TypeMac(run.dlg, {"00", "11", "22", "33", "44", "66"});
+        QTRY_VERIFY(!run.dlg.IsFinding());
+        QCOMPARE(run.FoundIP()->Text(), QStringLiteral("10.0.0.6"));
+        QVERIFY(sim.LoggedRequests().first().startsWith(QLatin1String("00 11 22 33 44 55 61 62 63")));
+        QVERIFY(sim.LoggedRequests().last().startsWith(QLatin1String("00 11 22 33 44 66 64 65 66")));
+        QCOMPARE(messages.Count(), 0);
+    }
+
     void aSecondSearchReplacesTheFirstDevicesInformation()
     {
         GuiTestEnv env;
@@ -261,7 +282,7 @@ private slots:
                                    kSending + "....", kSending,       kSending + ".",  kSending + ".."};
         QCOMPARE(run.statuses.mid(0, 8), expected);
         QCOMPARE(run.Status()->text(), QStringLiteral("Finding IP stopped ..."));
-        QVERIFY(sim.LoggedRequests().size() >= 8);
+        QTRY_VERIFY(sim.LoggedRequests().size() >= 8);
     }
 
     void theFirstReplyDecides_data()

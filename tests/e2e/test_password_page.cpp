@@ -488,6 +488,74 @@ private slots:
         QVERIFY(!AnyTimerRuns(run.page));
     }
 
+    // A device that answers the change late also answers the verification already out: one Send,
+    // one outcome, whatever the verification's answer says.
+    void aLateChangeAnswerAndItsVerificationAnswerGiveOneOutcome_data()
+    {
+        QTest::addColumn<QByteArray>("verifyStatus");
+        QTest::newRow("verification OK") << QByteArray("OK");
+        QTest::newRow("verification refused") << QByteArray("NO");
+    }
+
+    void aLateChangeAnswerAndItsVerificationAnswerGiveOneOutcome()
+    {
+        QFETCH(QByteArray, verifyStatus);
+        GuiTestEnv env;
+        QByteArray change;
+        FakeDevice* answering = nullptr;
+        FakeDevice device([&](const QByteArray& request) {
+            if (static_cast<quint8>(request.at(22)) == corvane::kCmdChangePassword) {
+                change = request;
+                return QByteArray();
+            }
+            if (answering->requests.size() == 2) {
+                // The change's answer, late, then the first verification's answer.
+                answering->SendLater(FakeDevice::Reply(change, "OK", "new", "secret"));
+                return FakeDevice::Reply(request, verifyStatus.constData());
+            }
+            return QByteArray();
+        });
+        answering = &device;
+        QVERIFY(device.Start());
+        MessageRecorder recorder;
+        // The box stays open a while, as the operator reads it.
+        recorder.WhileOpen([](const MessageRecorder::Message&) { QTest::qWait(200); });
+        PasswordRun run;
+        run.TypeChange();
+        Send(run.page);
+        QTRY_COMPARE(recorder.Count(), 1);
+        SettleVerification();
+        QCOMPARE(recorder.Messages(), Messages{kChangeDone});
+        QCOMPARE(ReadStoreFile(env.StoreFile(QStringLiteral("pwd.ini"))), kStoreNew);
+        QVERIFY(!run.page.Socket()->IsOpen());
+    }
+
+    // An exchange started and ended while the previous one's result is on the screen closes its
+    // socket all the same.
+    void aSendWhileTheResultIsShownLeavesNoSocketOpen()
+    {
+        GuiTestEnv env;
+        FakeDevice device([](const QByteArray& request) {
+            return FakeDevice::Reply(request, "OK", request.mid(6, 8), request.mid(14, 8));
+        });
+        QVERIFY(device.Start());
+        MessageRecorder recorder;
+        PasswordRun run;
+        recorder.WhileOpen([&](const MessageRecorder::Message&) {
+            if (recorder.Count() == 1) {
+                Send(run.page);
+                QTest::qWait(300);
+            }
+        });
+        Send(run.page);
+        QTRY_COMPARE(recorder.Count(), 2);
+        QTest::qWait(200);
+        QCOMPARE(recorder.Messages(), (Messages{kConfirmed, kConfirmed}));
+        QCOMPARE(device.requests.size(), 2);
+        QVERIFY(!run.page.Exchange()->IsRunning());
+        QVERIFY(!run.page.Socket()->IsOpen());
+    }
+
     // Ticking "Change " while a confirmation awaits its answer changes nothing about it: one Send,
     // one outcome, that of what was sent.
     void theOutcomeFollowsWhatWasSent()

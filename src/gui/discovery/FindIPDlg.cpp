@@ -125,6 +125,13 @@ void CFindIPDlg::OnFind()
     m_pExchange->Start(request);
 }
 
+void CFindIPDlg::RefreshFindTarget(corvane::ExchangeRequest& request)
+{
+    UpdateData(true);
+    request.mac = corvane::MacPartAddress(m_strMacPart);
+    request.storeKey = corvane::MacPartKey(m_strMacPart);
+}
+
 void CFindIPDlg::OnExchangeProgress(corvane::ExchangeProgress progress, int count)
 {
     switch (progress) {

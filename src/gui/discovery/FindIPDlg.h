@@ -31,6 +31,8 @@ public:
 
     // "Find" starts a search, "Stop" ends it.
     void OnFind();
+    // The MAC fields are read afresh at every tick of a search.
+    void RefreshFindTarget(corvane::ExchangeRequest& request) override;
     void OnExchangeProgress(corvane::ExchangeProgress progress, int count) override;
     void OnExchangeOutcome(const corvane::ExchangeOutcome& outcome) override;
     // "more..": the system information of the device found last.

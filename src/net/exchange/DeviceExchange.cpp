@@ -62,6 +62,8 @@ void CDeviceExchange::Start(const corvane::ExchangeRequest& request)
     const unsigned generation = m_nGeneration;
     m_request = request;
     m_bRunning = true;
+    m_bDecided = false;
+    m_nStartDepth = m_nReporting;
     m_findTick.Reset();
     m_verification.Start();
 
@@ -210,7 +212,9 @@ void CDeviceExchange::FindTick()
         Finish(Outcome::Refused, corvane::kMsgNoSocket);
         return;
     }
-    // "pwd.ini" is read again at every tick.
+    // The MAC and "pwd.ini" are read again at every tick.
+    m_listener.RefreshFindTarget(m_request);
+    m_request.kind = ExchangeKind::Find;
     const std::optional<corvane::Credentials> stored = m_listener.StoredCredentials(StoreKey());
     if (!Current(generation)) {
         return;
@@ -230,9 +234,9 @@ long CDeviceExchange::OnReceiveReply()
 {
     std::array<std::uint8_t, corvane::kReplyBufferSize> buffer{};
     const qint64 received = m_pSocket ? m_pSocket->Receive(buffer.data(), static_cast<qint64>(buffer.size())) : -1;
-    // An answer that is being recorded has decided; nothing more is read for it. While a result
-    // is being shown, the socket is still read.
-    if ((!m_bRunning && m_nReporting == 0) || m_bRecording) {
+    // An answer that is being recorded has decided; nothing more is read for it, nor for a change
+    // its answer has decided. While another result is being shown, the socket is still read.
+    if ((!m_bRunning && m_nReporting == m_nStartDepth) || m_bRecording || m_bDecided) {
         return 1;
     }
     const unsigned generation = m_nGeneration;
@@ -271,7 +275,7 @@ void CDeviceExchange::HandleFind(std::span<const std::uint8_t> received)
         Finish(Outcome::Unexpected, corvane::kMsgOtherDevice);
         return;
     case corvane::FindOutcome::Found:
-        Finish(Outcome::Ok, {"Found IP " + corvane::IpText(reply.ip), ""}, reply);
+        Finish(Outcome::Ok, {corvane::kFoundIpPrefix + corvane::IpText(reply.ip), ""}, reply);
         return;
     }
 }
@@ -316,7 +320,7 @@ void CDeviceExchange::HandleConfig(const corvane::ConfigReply& reply)
         const std::uint8_t expected = networkMode ? corvane::kCmdNetworkMode : corvane::kCmdSerial;
         if (reply.command != expected) {
             char text[64];
-            std::snprintf(text, sizeof text, "Unexpected reply (command 0x%02x)", reply.command);
+            std::snprintf(text, sizeof text, corvane::kUnexpectedReplyFormat, reply.command);
             Finish(Outcome::Unexpected, {text, ""});
         } else if (reply.ok) {
             Finish(Outcome::Ok, networkMode ? corvane::kMsgNetworkModeDone : corvane::kMsgSerialDone);
@@ -333,6 +337,12 @@ void CDeviceExchange::HandleConfig(const corvane::ConfigReply& reply)
 
 void CDeviceExchange::HandleCredentialAnswer(const corvane::ConfigReply& reply, const corvane::CredentialAnswer& answer)
 {
+    // One answer decides a change: a verification's answer that follows the change's own answer
+    // (or the other way round) is not a second outcome.
+    if (m_request.kind == ExchangeKind::Change) {
+        m_bDecided = true;
+        m_bVerifying = false;
+    }
     if (!answer.record) {
         Finish(Outcome::Refused, answer.message);
         return;
@@ -377,7 +387,7 @@ void CDeviceExchange::Finish(Outcome outcome, const corvane::PageMessage& messag
     ++m_nReporting;
     m_listener.OnExchangeOutcome({outcome, message, std::move(found)});
     --m_nReporting;
-    if (generation == m_nGeneration && m_nReporting == 0) {
+    if (generation == m_nGeneration && m_nReporting == m_nStartDepth) {
         m_bVerifying = false;
         if (m_pSocket) {
             m_pSocket->Close();

@@ -91,8 +91,12 @@ private:
     bool m_bVerifying = false;
     bool m_bRecording = false;
     bool m_bInTick = false;
-    // Outcomes being shown, nested when a second answer comes meanwhile.
+    // A credential answer has decided the change: nothing more is read for it.
+    bool m_bDecided = false;
+    // Outcomes being shown, nested when a second answer comes meanwhile; the depth at which the
+    // current exchange started, which its own end returns to.
     int m_nReporting = 0;
+    int m_nStartDepth = 0;
     std::unique_ptr<CClientSocket> m_pSocket;
     CFindTick m_findTick;
     CChangeVerification m_verification;

@@ -23,6 +23,10 @@ public:
     // `written` runs once, now or later, with whether "pwd.ini" took them.
     virtual void RecordCredentials(const std::string& key, const corvane::Credentials& credentials,
                                    std::function<void(bool written)> written) = 0;
+    // Before each IP-find request: a front end whose fields may change during a search puts the
+    // MAC of this request (and the key it is remembered under) in `request`. Replies are matched
+    // against the MAC of the latest request.
+    virtual void RefreshFindTarget(corvane::ExchangeRequest& /*request*/) {}
     // The exchange goes on; `count` as ExchangeProgress says.
     virtual void OnExchangeProgress(corvane::ExchangeProgress progress, int count) = 0;
     // The exchange is over: its socket is closed and its timers stopped before this is called.
