@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,11 +95,11 @@ QByteArray ReadFile(const QString& path)
 Rows ListRows(const CIPPage& page)
 {
     Rows rows;
-    const QTableWidget* list = page.List();
-    for (int r = 0; r < list->rowCount(); ++r) {
+    const QAbstractItemModel* model = page.List()->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
         QStringList texts;
-        for (int c = 0; c < list->columnCount(); ++c) {
-            texts << list->item(r, c)->text();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            texts << model->index(r, c).data().toString();
         }
         rows << texts;
     }
@@ -207,14 +208,16 @@ private slots:
     void pageShowsTheListAndTheButtons()
     {
         PageFixture f(QByteArray{});
-        const QTableWidget* list = f.page.List();
+        const QTableView* list = f.page.List();
         QStringList headers;
-        QList<int> widths;
-        for (int c = 0; c < list->columnCount(); ++c) {
-            headers << list->horizontalHeaderItem(c)->text();
-            widths << list->columnWidth(c);
+        for (int c = 0; c < list->model()->columnCount(); ++c) {
+            headers << list->model()->headerData(c, Qt::Horizontal).toString();
         }
         QCOMPARE(headers, (QStringList{"Type", " Len", " CV IP", " CV MAC", " Gateway IP", " Subnet Mask"}));
+        QList<int> widths;
+        for (int c = 0; c < list->model()->columnCount(); ++c) {
+            widths << list->columnWidth(c);
+        }
         QCOMPARE(widths, (QList<int>{40, 40, 90, 90, 90, 90}));
         QVERIFY(list->showGrid());
         QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -380,6 +383,89 @@ private slots:
         QTest::mouseClick(Button(f.page, "deleteButton"), Qt::LeftButton);
         QCOMPARE(ListRows(f.page), (Rows{Row(kB)}));
         QCOMPARE(f.File(), Table({kB}));
+    }
+
+    // Edit and Delete take the highlighted row, whatever moved the highlight there after a click
+    // (`highlighted` -1: none is highlighted, and they refuse).
+    void editAndDeleteActOnTheHighlightedRow_data()
+    {
+        using Move = std::function<void(QAbstractItemView*)>;
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("click");
+        QTest::addColumn<Move>("move");
+        QTest::addColumn<int>("highlighted");
+        const auto keys = [](QList<Qt::Key> list) {
+            return Move([list](QAbstractItemView* view) {
+                for (const Qt::Key key : list) {
+                    QTest::keyClick(view, key);
+                }
+            });
+        };
+        for (const char* button : {"editButton", "deleteButton"}) {
+            const QString b = QString::fromLatin1(button);
+            QTest::addRow("%s: Down twice", button) << b << 0 << keys({Qt::Key_Down, Qt::Key_Down}) << 2;
+            QTest::addRow("%s: Up", button) << b << 2 << keys({Qt::Key_Up}) << 1;
+            QTest::addRow("%s: Home", button) << b << 2 << keys({Qt::Key_Home}) << 0;
+            QTest::addRow("%s: End", button) << b << 0 << keys({Qt::Key_End}) << 2;
+            QTest::addRow("%s: Down, then Space", button) << b << 0 << keys({Qt::Key_Down, Qt::Key_Space}) << 1;
+            // The search runs from the row below the current one: " 10..." of row 2 does not match.
+            QTest::addRow("%s: typing", button)
+                << b << 0 << Move([](QAbstractItemView* view) { QTest::keyClicks(view, QStringLiteral("1")); }) << 1;
+            QTest::addRow("%s: Ctrl+click on the highlighted row", button)
+                << b << 1 << Move([](QAbstractItemView* view) {
+                       const QPoint at = view->visualRect(view->model()->index(1, 2)).center();
+                       QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+                   })
+                << -1;
+        }
+    }
+
+    void editAndDeleteActOnTheHighlightedRow()
+    {
+        using Move = std::function<void(QAbstractItemView*)>;
+        QFETCH(QString, button);
+        QFETCH(int, click);
+        QFETCH(Move, move);
+        QFETCH(int, highlighted);
+        const QList<Entry> entries{kA, kB, kC};
+        PageFixture f(Table(entries));
+        ClickRow(f.page, click);
+        move(f.page.List());
+        QCOMPARE(f.page.m_nSelected, highlighted);
+        const QModelIndexList selected = f.page.List()->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), highlighted >= 0 ? 1 : 0);
+        if (highlighted >= 0) {
+            QCOMPARE(selected.first().row(), highlighted);
+        }
+
+        MessageRecorder recorder;
+        QString shownMac;
+        const bool opened =
+            RunEntryDialog(f.page, qPrintable(button), [&](CBootpEditDlg& dlg) { shownMac = dlg.m_strMacText; });
+        if (highlighted < 0) {
+            QVERIFY(!opened);
+            QCOMPARE(recorder.Messages(), (Messages{kNoSelection}));
+            QCOMPARE(ListRows(f.page), (Rows{Row(kA), Row(kB), Row(kC)}));
+            QCOMPARE(f.File(), Table(entries));
+            return;
+        }
+        QCOMPARE(recorder.Count(), 0);
+        QList<Entry> left = entries;
+        if (button == QStringLiteral("editButton")) {
+            QVERIFY(opened);
+            QCOMPARE(shownMac, QString::fromLatin1(entries[highlighted].mac));
+        } else {
+            QVERIFY(!opened);
+            left.removeAt(highlighted);
+            QCOMPARE(f.page.m_nSelected, -1);
+            QVERIFY(f.page.List()->selectionModel()->selectedRows().isEmpty());
+        }
+        Rows rows;
+        for (const Entry& e : left) {
+            rows << Row(e);
+        }
+        QCOMPARE(ListRows(f.page), rows);
+        QCOMPARE(f.File(), Table(left));
     }
 
     // `click`: the row clicked first (-1 the empty area, -2 no click). No entry dialog opens.

@@ -145,6 +145,8 @@ CIPPage::CIPPage(QWidget* parent)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->viewport()->installEventFilter(this);
     m_list->installEventFilter(this);
+    // Edit and Delete act on the highlighted row, whatever moved the highlight.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CIPPage::FollowHighlight);
 
     m_addButton = MakeButton(QStringLiteral("Add"), QStringLiteral("addButton"), QStringLiteral("Add"), this);
     m_editButton = MakeButton(QStringLiteral("Edit"), QStringLiteral("editButton"), QStringLiteral("Edit"), this);
@@ -298,6 +300,11 @@ QStringList CIPPage::RowTexts(int row) const
     return texts;
 }
 
+QStringList CIPPage::HighlightedTexts() const
+{
+    return m_nSelected >= 0 ? RowTexts(m_nSelected) : QStringList();
+}
+
 void CIPPage::SetRow(int row, const QStringList& texts)
 {
     for (int c = 0; c < kColumns; ++c) {
@@ -314,7 +321,7 @@ void CIPPage::RefreshList()
         table.Load();
     }
     const FileIdentity& saved = table.SavedIdentity();
-    ShowTable(table, saved.exists ? saved : before, RowTexts(m_nSelected));
+    ShowTable(table, saved.exists ? saved : before, HighlightedTexts());
 }
 
 void CIPPage::ReloadList()
@@ -330,13 +337,11 @@ void CIPPage::ReloadList()
     table.Load();
     // A change within the clock's granularity of this read may leave the identity as it is: such a
     // read is not taken as what the file holds, so the change's own notice reads it again.
-    ShowTable(table, now.RacyAgainst(start) ? FileIdentity{} : now, RowTexts(m_nSelected));
+    ShowTable(table, now.RacyAgainst(start) ? FileIdentity{} : now, HighlightedTexts());
 }
 
 void CIPPage::ShowTable(CBootPFDB& table, const FileIdentity& shown, const QStringList& selected)
 {
-    const bool highlighted = m_nSelected >= 0 && m_nSelected < m_list->rowCount() && m_list->item(m_nSelected, 0) &&
-                             m_list->item(m_nSelected, 0)->isSelected();
     m_list->setRowCount(0);
     int byMac = -1;
     int byIp = -1;
@@ -358,10 +363,13 @@ void CIPPage::ShowTable(CBootPFDB& table, const FileIdentity& shown, const QStri
         table.MoveNext();
     }
     m_nCount = m_list->rowCount();
-    m_nSelected = byMac != -1 ? byMac : byIp;
-    if (highlighted && m_nSelected != -1) {
-        m_list->selectRow(m_nSelected);
+    // The highlight stays on its entry while the table holds it.
+    const int highlight = byMac != -1 ? byMac : byIp;
+    m_list->clearSelection();
+    if (highlight != -1) {
+        m_list->selectRow(highlight);
     }
+    m_nSelected = highlight;
     m_shown = shown;
     WatchStore();
 }
@@ -396,16 +404,37 @@ bool CIPPage::eventFilter(QObject* watched, QEvent* event)
                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
         // The keyboard's click: the row with the focus.
         const int row = m_list->currentRow();
-        const QTableWidgetItem* item = row >= 0 ? m_list->item(row, 0) : nullptr;
-        OnClickList(item ? m_list->visualItemRect(item).center() : QPoint(-1, -1));
+        if (row >= 0) {
+            m_list->selectRow(row);
+            return true;
+        }
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        // Home and End go to the first and the last row of the list, as in any list of rows, not
+        // to the first and the last column of the row.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && key->modifiers() == Qt::NoModifier) {
+            key->setModifiers(Qt::ControlModifier);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void CIPPage::OnClickList(const QPoint& pos)
 {
+    // A click on a row highlights it (the list does that itself); a click beside the rows leaves
+    // none highlighted.
     const QModelIndex index = m_list->indexAt(pos);
+    if (!index.isValid()) {
+        m_list->clearSelection();
+    }
     m_nSelected = index.isValid() ? index.row() : -1;
+}
+
+void CIPPage::FollowHighlight()
+{
+    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    m_nSelected = rows.isEmpty() ? -1 : rows.first().row();
 }
 
 int CIPPage::OnAddEntry()
@@ -425,7 +454,7 @@ int CIPPage::OnAddEntry()
     if (table.AddEntry(DialogRecord(dlg)) != CBootPFDB::ChangeResult::Done) {
         return 0;
     }
-    ShowTable(table, table.SavedIdentity(), RowTexts(m_nSelected));
+    ShowTable(table, table.SavedIdentity(), HighlightedTexts());
     return 1;
 }
 

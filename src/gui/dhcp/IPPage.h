@@ -92,6 +92,7 @@ public:
 
     QTableWidget* m_list = nullptr;
     int m_nCount = 0;
+    // The highlighted row; -1 when none is.
     int m_nSelected = -1;
     int m_bStarted = 0;
     std::unique_ptr<CServerSocket> m_pServerSocket;
@@ -115,7 +116,11 @@ private:
     void ShowStopped();
     // The six column texts of a row.
     QStringList RowTexts(int row) const;
+    // Those of the highlighted row; none when no row is highlighted.
+    QStringList HighlightedTexts() const;
     void SetRow(int row, const QStringList& texts);
+    // The highlighted row, after the highlight moved.
+    void FollowHighlight();
     // Fills the list from `table`, which the file held as `shown`. The row selected before follows
     // `selected` (the row texts of an entry, matched by MAC, then by IP; empty: none).
     void ShowTable(CBootPFDB& table, const FileIdentity& shown, const QStringList& selected);

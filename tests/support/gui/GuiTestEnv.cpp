@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QSettings>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QWidget>
 
@@ -30,9 +30,9 @@ QWidget* WaitForActiveModal(const char* className, int timeoutMs)
     return nullptr;
 }
 
-void ClickTableRow(QTableWidget* list, int row, int column)
+void ClickTableRow(QTableView* list, int row, int column)
 {
-    const QPoint at =
-        row >= 0 ? list->visualItemRect(list->item(row, column)).center() : QPoint(10, list->viewport()->height() - 3);
+    const QPoint at = row >= 0 ? list->visualRect(list->model()->index(row, column)).center()
+                               : QPoint(10, list->viewport()->height() - 3);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
 }
