@@ -44,6 +44,9 @@ const QByteArray kOneRouter = "[Router]\nnumber = 1\n10.0.0.1\n\n[DNS]\nnumber =
 const QByteArray kNoRouter = "[Router]\nnumber = 0\n\n[DNS]\nnumber = 0\n\n[NetBios]\nnumber = 0\n\n"
                              "[Server IP]\n0 \n\n[Domain Name]\n0 \n\n[Lease Time]\n0\n";
 
+// The list's column widths at 96 dpi.
+const QList<int> kWidths{40, 40, 90, 90, 90, 90};
+
 const MessageRecorder::Message kNoRecord{"There's no record!!", "Alert"};
 const MessageRecorder::Message kNoSelection{"There's no selected data!!", "Error"};
 
@@ -214,11 +217,7 @@ private slots:
             headers << list->model()->headerData(c, Qt::Horizontal).toString();
         }
         QCOMPARE(headers, (QStringList{"Type", " Len", " CV IP", " CV MAC", " Gateway IP", " Subnet Mask"}));
-        QList<int> widths;
-        for (int c = 0; c < list->model()->columnCount(); ++c) {
-            widths << list->columnWidth(c);
-        }
-        QCOMPARE(widths, (QList<int>{40, 40, 90, 90, 90, 90}));
+        VerifyColumnsFit(*list, kWidths);
         QVERIFY(list->showGrid());
         QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(list->horizontalHeader()->defaultAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
@@ -244,6 +243,36 @@ private slots:
     }
 
     // The list shows the table in its order, and the table is written back in its normal form.
+    // At the platform's font and at a larger one, each column shows its header and its widest
+    // text whole, on one line, at initialisation and after the file changed.
+    void columnsFitTheirTexts_data()
+    {
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("the platform's font") << 0;
+        QTest::newRow("a large font") << 20;
+    }
+
+    void columnsFitTheirTexts()
+    {
+        QFETCH(int, pointSize);
+        const QFont platform = QApplication::font();
+        if (pointSize > 0) {
+            QFont large = platform;
+            large.setPointSize(pointSize);
+            QApplication::setFont(large);
+        }
+        {
+            PageFixture f(Table({kA, kB, kC}));
+            VerifyColumnsFit(*f.page.List(), kWidths);
+            const Entry wide{65535, 255, "255.255.255.255", "FFFFFFFFFFFF", "255.255.255.255", "255.255.255.255"};
+            WriteFile(f.env.StoreFile("dhcp.ini"), Table({kA, wide, kC}));
+            f.page.ReloadList();
+            QCOMPARE(ListRows(f.page), (Rows{Row(kA), Row(wide), Row(kC)}));
+            VerifyColumnsFit(*f.page.List(), kWidths);
+        }
+        QApplication::setFont(platform);
+    }
+
     void initFillsTheListAndRewritesTheTable()
     {
         // Written by hand: no padding, a lower-case MAC.

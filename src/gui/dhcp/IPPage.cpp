@@ -4,6 +4,7 @@
 #include "core/dhcp/DhcpEngine.h"
 #include "core/stores/AdvancedServerDB.h"
 #include "core/stores/BootPFDB.h"
+#include "gui/controls/ColumnWidths.h"
 #include "gui/controls/MessageBox.h"
 #include "gui/dhcp/AdvancedServerSetDlg.h"
 #include "gui/dhcp/BootpEditDlg.h"
@@ -136,9 +137,8 @@ CIPPage::CIPPage(QWidget* parent)
     m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_list->horizontalHeader()->setHighlightSections(false);
     m_list->verticalHeader()->hide();
-    for (int c = 0; c < kColumns; ++c) {
-        m_list->setColumnWidth(c, kListColumns[static_cast<std::size_t>(c)].width);
-    }
+    CColumnWidths::SingleLineRows(*m_list);
+    FitColumns();
     m_list->setShowGrid(true);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -312,6 +312,17 @@ void CIPPage::SetRow(int row, const QStringList& texts)
     }
 }
 
+void CIPPage::FitColumns()
+{
+    for (int c = 0; c < kColumns; ++c) {
+        const int cells = CColumnWidths::WidestCellWidth(*m_list, m_list->rowCount(), [this, c](int r) {
+            const QTableWidgetItem* item = m_list->item(r, c);
+            return item ? item->text() : QString();
+        });
+        CColumnWidths::Fit(*m_list, c, kListColumns[static_cast<std::size_t>(c)].width, cells);
+    }
+}
+
 void CIPPage::RefreshList()
 {
     CBootPFDB table;
@@ -362,6 +373,7 @@ void CIPPage::ShowTable(CBootPFDB& table, const FileIdentity& shown, const QStri
         }
         table.MoveNext();
     }
+    FitColumns();
     m_nCount = m_list->rowCount();
     // The highlight stays on its entry while the table holds it.
     const int highlight = byMac != -1 ? byMac : byIp;

@@ -119,6 +119,8 @@ private:
     // Those of the highlighted row; none when no row is highlighted.
     QStringList HighlightedTexts() const;
     void SetRow(int row, const QStringList& texts);
+    // Each column as wide as its header and its texts, at least its width at 96 dpi.
+    void FitColumns();
     // The highlighted row, after the highlight moved.
     void FollowHighlight();
     // Fills the list from `table`, which the file held as `shown`. The row selected before follows

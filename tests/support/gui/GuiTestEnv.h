@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -33,6 +34,11 @@ QWidget* WaitForActiveModal(const char* className, int timeoutMs);
 // A mouse click on row `row` of `list` (in its column `column`); -1 clicks the empty area below
 // the rows.
 void ClickTableRow(QTableView* list, int row, int column = 0);
+
+// Checks that every column of `list` shows its header (when the header shows) and each of its
+// texts whole on one line at the list's font, that it is at least `widthsAt96` (its width at
+// 96 dpi, scaled with the screen's dpi), and that every row is one line high.
+void VerifyColumnsFit(const QTableView& list, const QList<int>& widthsAt96);
 
 // The first child of `root` of type T whose accessible name is `name`, as a screen reader finds
 // it; nullptr when there is none.
