@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTest>
 
 #include <cstdio>

@@ -28,14 +28,25 @@ int CColumnWidths::CellWidth(const QTableView& view, const QString& text)
 {
     // The item view draws a cell's text inside a margin on either side, and the grid line takes
     // one pixel of the column.
+    // The text is laid out at fractional advances; the whole-pixel advance rounds them.
     const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
-    return view.fontMetrics().horizontalAdvance(text) + 2 * margin + (view.showGrid() ? 1 : 0);
+    const int advance =
+        std::max(view.fontMetrics().horizontalAdvance(text),
+                 static_cast<int>(std::ceil(QFontMetricsF(view.font(), &view).horizontalAdvance(text))));
+    return advance + 2 * margin + (view.showGrid() ? 1 : 0);
 }
 
 int CColumnWidths::WidestCellWidth(const QTableView& view, int count, const std::function<QString(int)>& text)
 {
     if (count <= 0) {
         return 0;
+    }
+    if (count <= kMeasured) {
+        int widest = 0;
+        for (int i = 0; i < count; ++i) {
+            widest = std::max(widest, CellWidth(view, text(i)));
+        }
+        return widest;
     }
     const QFontMetricsF metrics(view.font(), &view);
     std::array<qreal, 256> latin1{};

@@ -8,6 +8,7 @@
 #include "gui/controls/MessageBox.h"
 #include "gui/dhcp/AdvancedServerSetDlg.h"
 #include "gui/dhcp/BootpEditDlg.h"
+#include "gui/dhcp/ClientTableModel.h"
 #include "gui/discovery/FindIPDlg.h"
 #include "gui/discovery/NewClrIpDlg.h"
 #include "net/dhcp/HostAddress.h"
@@ -24,7 +25,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -37,19 +38,8 @@ namespace dhcp = corvane::dhcp;
 
 namespace {
 
-struct Column
-{
-    const char* header;
-    int width;
-};
-constexpr std::array<Column, CIPPage::kColumns> kListColumns{{
-    {"Type", 40},
-    {" Len", 40},
-    {" CV IP", 90},
-    {" CV MAC", 90},
-    {" Gateway IP", 90},
-    {" Subnet Mask", 90},
-}};
+// The columns' widths at 96 dpi; each is at least as wide as its header and its texts.
+constexpr std::array<int, CIPPage::kColumns> kColumnWidths{40, 40, 90, 90, 90, 90};
 
 const QString kNoRecord = QStringLiteral("There's no record!!");
 const QString kNoRecordCaption = QStringLiteral("Alert");
@@ -126,23 +116,21 @@ CIPPage::CIPPage(QWidget* parent)
 
     auto* group = new QGroupBox(QStringLiteral("DHCP DB"), this);
     group->setObjectName(QStringLiteral("dhcpDbGroup"));
-    m_list = new QTableWidget(0, kColumns, group);
+    m_model = new CClientTableModel(this);
+    m_model->setObjectName(QStringLiteral("dhcpListModel"));
+    m_list = new QTableView(group);
     m_list->setObjectName(QStringLiteral("dhcpList"));
     m_list->setAccessibleName(QStringLiteral("DHCP DB"));
-    QStringList headers;
-    for (int c = 0; c < kColumns; ++c) {
-        headers << QString::fromLatin1(kListColumns[static_cast<std::size_t>(c)].header);
-    }
-    m_list->setHorizontalHeaderLabels(headers);
+    m_list->setModel(m_model);
     m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_list->horizontalHeader()->setHighlightSections(false);
     m_list->verticalHeader()->hide();
     CColumnWidths::SingleLineRows(*m_list);
-    FitColumns();
     m_list->setShowGrid(true);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FitColumns({true, 0, 0});
     m_list->viewport()->installEventFilter(this);
     m_list->installEventFilter(this);
     // Edit and Delete act on the highlighted row, whatever moved the highlight.
@@ -292,12 +280,11 @@ void CIPPage::OnInitDialog()
 
 QStringList CIPPage::RowTexts(int row) const
 {
-    QStringList texts;
-    for (int c = 0; c < kColumns; ++c) {
-        const QTableWidgetItem* item = row >= 0 ? m_list->item(row, c) : nullptr;
-        texts << (item ? item->text() : QString());
+    if (row < 0 || row >= m_model->rowCount()) {
+        return QStringList(kColumns);
     }
-    return texts;
+    const CClientTableModel::Row& texts = m_model->RowAt(row);
+    return QStringList(texts.begin(), texts.end());
 }
 
 QStringList CIPPage::HighlightedTexts() const
@@ -305,21 +292,20 @@ QStringList CIPPage::HighlightedTexts() const
     return m_nSelected >= 0 ? RowTexts(m_nSelected) : QStringList();
 }
 
-void CIPPage::SetRow(int row, const QStringList& texts)
+void CIPPage::FitColumns(const CClientTableModel::Change& change)
 {
+    // After a change of a few rows only those rows are measured, and a column only widens: a
+    // column left a little wider than its widest text still shows every text whole.
+    const std::vector<CClientTableModel::Row>& rows = m_model->Rows();
     for (int c = 0; c < kColumns; ++c) {
-        m_list->setItem(row, c, new QTableWidgetItem(texts.value(c)));
-    }
-}
-
-void CIPPage::FitColumns()
-{
-    for (int c = 0; c < kColumns; ++c) {
-        const int cells = CColumnWidths::WidestCellWidth(*m_list, m_list->rowCount(), [this, c](int r) {
-            const QTableWidgetItem* item = m_list->item(r, c);
-            return item ? item->text() : QString();
-        });
-        CColumnWidths::Fit(*m_list, c, kListColumns[static_cast<std::size_t>(c)].width, cells);
+        const auto column = static_cast<std::size_t>(c);
+        const int cells = CColumnWidths::WidestCellWidth(
+            *m_list, change.count, [&](int r) { return rows[static_cast<std::size_t>(change.first + r)][column]; });
+        if (change.reset) {
+            CColumnWidths::Fit(*m_list, c, kColumnWidths[column], cells);
+        } else if (cells > m_list->columnWidth(c)) {
+            m_list->setColumnWidth(c, cells);
+        }
     }
 }
 
@@ -353,16 +339,15 @@ void CIPPage::ReloadList()
 
 void CIPPage::ShowTable(CBootPFDB& table, const FileIdentity& shown, const QStringList& selected)
 {
-    m_list->setRowCount(0);
+    std::vector<CClientTableModel::Row> rows;
     int byMac = -1;
     int byIp = -1;
     table.MoveFirst();
     while (!table.IsEnd()) {
-        const int row = m_list->rowCount();
-        const QStringList texts = EntryTexts(table.GetHType(), table.GetHlen(), Q(table.GetIP()), Q(table.GetMAC()),
-                                             Q(table.GetGateway()), Q(table.GetSubnet()));
-        m_list->insertRow(row);
-        SetRow(row, texts);
+        const int row = static_cast<int>(rows.size());
+        rows.push_back({QString::number(table.GetHType()), QString::number(table.GetHlen()), Q(table.GetIP()),
+                        Q(table.GetMAC()), Q(table.GetGateway()), Q(table.GetSubnet())});
+        const CClientTableModel::Row& texts = rows.back();
         if (selected.size() == kColumns) {
             if (byMac == -1 && texts[3] == selected[3]) {
                 byMac = row;
@@ -373,12 +358,13 @@ void CIPPage::ShowTable(CBootPFDB& table, const FileIdentity& shown, const QStri
         }
         table.MoveNext();
     }
-    FitColumns();
-    m_nCount = m_list->rowCount();
+    FitColumns(m_model->SetRows(std::move(rows)));
+    m_nCount = m_model->rowCount();
     // The highlight stays on its entry while the table holds it.
     const int highlight = byMac != -1 ? byMac : byIp;
-    m_list->clearSelection();
-    if (highlight != -1) {
+    if (highlight == -1) {
+        m_list->clearSelection();
+    } else if (!m_list->selectionModel()->isRowSelected(highlight)) {
         m_list->selectRow(highlight);
     }
     m_nSelected = highlight;
@@ -415,7 +401,7 @@ bool CIPPage::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == m_list && event->type() == QEvent::KeyPress &&
                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
         // The keyboard's click: the row with the focus.
-        const int row = m_list->currentRow();
+        const int row = m_list->currentIndex().row();
         if (row >= 0) {
             m_list->selectRow(row);
             return true;

@@ -1,0 +1,108 @@
+#include "gui/dhcp/ClientTableModel.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::array<const char*, CClientTableModel::kColumns> kHeaders{
+    "Type", " Len", " CV IP", " CV MAC", " Gateway IP", " Subnet Mask",
+};
+
+} // namespace
+
+CClientTableModel::CClientTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int CClientTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int CClientTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant CClientTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= kColumns) {
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return RowAt(index.row())[static_cast<std::size_t>(index.column())];
+    case Qt::TextAlignmentRole:
+        return static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant CClientTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumns) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+        return Header(section);
+    case Qt::TextAlignmentRole:
+        return static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QString CClientTableModel::Header(int column)
+{
+    return QString::fromLatin1(kHeaders[static_cast<std::size_t>(column)]);
+}
+
+CClientTableModel::Change CClientTableModel::SetRows(std::vector<Row> rows)
+{
+    const std::size_t before = m_rows.size();
+    const std::size_t after = rows.size();
+    const std::size_t shorter = std::min(before, after);
+    std::size_t top = 0;
+    while (top < shorter && m_rows[top] == rows[top]) {
+        ++top;
+    }
+    std::size_t bottom = 0;
+    while (bottom < shorter - top && m_rows[before - 1 - bottom] == rows[after - 1 - bottom]) {
+        ++bottom;
+    }
+    // Rows [top, before - bottom) are replaced by rows [top, after - bottom).
+    const int first = static_cast<int>(top);
+    const int oldCount = static_cast<int>(before - top - bottom);
+    const int newCount = static_cast<int>(after - top - bottom);
+    if (oldCount == 0 && newCount == 0) {
+        return {};
+    }
+    // Most of the rows changed: one reset costs the view less than many single changes.
+    if (std::max(oldCount, newCount) > static_cast<int>(std::max(before, after)) / 2) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+        return {true, 0, static_cast<int>(after)};
+    }
+    const int changed = std::min(oldCount, newCount);
+    for (int r = first; r < first + changed; ++r) {
+        m_rows[static_cast<std::size_t>(r)] = std::move(rows[static_cast<std::size_t>(r)]);
+    }
+    if (changed > 0) {
+        emit dataChanged(index(first, 0), index(first + changed - 1, kColumns - 1));
+    }
+    if (newCount > oldCount) {
+        const int at = first + changed;
+        beginInsertRows(QModelIndex(), at, first + newCount - 1);
+        m_rows.insert(m_rows.begin() + at, std::make_move_iterator(rows.begin() + at),
+                      std::make_move_iterator(rows.begin() + first + newCount));
+        endInsertRows();
+    } else if (oldCount > newCount) {
+        const int at = first + changed;
+        beginRemoveRows(QModelIndex(), at, first + oldCount - 1);
+        m_rows.erase(m_rows.begin() + at, m_rows.begin() + first + oldCount);
+        endRemoveRows();
+    }
+    return {false, first, newCount};
+}
