@@ -1,12 +1,14 @@
 // Times the IP Address page's list on a full (5000-entry) "dhcp.ini": the first fill at
 // initialisation, and the list following a change another program made to the file (one entry
 // edited, one removed, one added at the end, in turn), from the page's read of the file to the
-// list painted again. Prints the median and the slowest of a number of runs. The file is replaced
-// by rename before each timed follow-up, outside the timing.
+// list painted again; and the History dialog opened on a full (5000-address) "mach.ini". Prints the median and the
+// slowest of a number of runs. The file is replaced by rename before each timed follow-up, outside the timing.
 //
 // Usage: bench_ip_list [runs]   (default 31; offscreen unless QT_QPA_PLATFORM says otherwise)
 #include "core/stores/BootPFDB.h"
+#include "core/stores/MacHistoryFDB.h"
 #include "gui/dhcp/IPPage.h"
+#include "gui/stores/MacDBDlg.h"
 #include "gui/stores/Profile.h"
 #include "gui/stores/StoreHooks.h"
 
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -155,6 +158,29 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The History dialog on a full history: read, listed and shown at its opening.
+    QByteArray history;
+    for (int n = 0; n < kEntries; ++n) {
+        history += QByteArray::number(n + 1).prepend('[') + "]\t 2:90:126:" + QByteArray::number((n >> 16) & 255) +
+                   ':' + QByteArray::number((n >> 8) & 255) + ':' + QByteArray::number(n & 255) + '\n';
+    }
+    if (!ReplaceFile(QDir(store.path()).filePath(QString::fromLatin1(CMacHistoryFDB::kFileName)), history)) {
+        std::fprintf(stderr, "bench_ip_list: cannot write the history\n");
+        return 1;
+    }
+    std::vector<double> histories;
+    for (int i = 0; i < std::max(1, runs / 4); ++i) {
+        histories.push_back(Timed([] {
+            CMacDBDlg dlg;
+            dlg.show();
+            QCoreApplication::processEvents();
+            if (dlg.List()->count() != kEntries) {
+                std::fprintf(stderr, "bench_ip_list: the history lists %d addresses\n", dlg.List()->count());
+                std::exit(1);
+            }
+        }));
+    }
+
     std::printf("IP Address list, %d entries, %d runs (ms: median / slowest)\n", kEntries, runs);
     const auto print = [](const char* what, const std::vector<double>& ms) {
         const Timing t = Summary(ms);
@@ -164,5 +190,6 @@ int main(int argc, char** argv)
     print("follow: one entry edited", edits);
     print("follow: one entry removed", removals);
     print("follow: one entry added", additions);
+    print("History dialog opened and shown", histories);
     return 0;
 }

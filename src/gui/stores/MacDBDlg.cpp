@@ -52,6 +52,8 @@ CMacDBDlg::CMacDBDlg(QWidget* parent) : QDialog(parent)
     m_pList->setAccessibleDescription(
         QStringLiteral("MAC addresses used before, the latest first; double-click or press Enter to pick one"));
     m_pList->setViewMode(QListView::ListMode);
+    // Every row is one address on one line: the list need not measure each of a full history.
+    m_pList->setUniformItemSizes(true);
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pList->viewport()->installEventFilter(this);
     m_pList->installEventFilter(this);
@@ -79,16 +81,20 @@ void CMacDBDlg::OnInitDialog()
 {
     CMacHistoryFDB db;
     db.Load();
+    QStringList texts;
     db.MoveFirst();
     while (!db.IsEnd()) {
         MacBytes mac{};
         for (int k = 0; k < 6; ++k) {
             mac[static_cast<size_t>(k)] = db.GetByte(k);
         }
-        // Every address goes in at the top: the latest comes first.
-        m_pList->insertItem(0, FormatMac(mac));
+        texts.append(FormatMac(mac));
         db.MoveNext();
     }
+    // The latest comes first, above what the list held; all in one insertion, which a full
+    // history makes much cheaper than one row at a time.
+    std::reverse(texts.begin(), texts.end());
+    m_pList->insertItems(0, texts);
 }
 
 void CMacDBDlg::OnDblclkList(QListWidgetItem* item)
