@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,14 +85,30 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes)
     return std::rename(qPrintable(temporary), qPrintable(path)) == 0;
 }
 
-// The page's own work and what the event loop does for it afterwards: layout and paint.
-double Timed(const std::function<void()>& work)
+// The page's own work and what the event loop does for it afterwards: layout and paint. Wall
+// time, and the GUI thread's own processor time, which other programs on a busy machine do not
+// inflate.
+struct Sample
+{
+    double wall;
+    double cpu;
+};
+
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+Sample Timed(const std::function<void()>& work)
 {
     QElapsedTimer timer;
+    const double cpu = ThreadCpuMs();
     timer.start();
     work();
     QCoreApplication::processEvents();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    return {static_cast<double>(timer.nsecsElapsed()) / 1e6, ThreadCpuMs() - cpu};
 }
 
 } // namespace
@@ -120,7 +137,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> fills;
+    std::vector<Sample> fills;
     for (int i = 0; i < std::max(1, runs / 4); ++i) {
         CIPPage page;
         page.resize(640, 480);
@@ -138,9 +155,9 @@ int main(int argc, char** argv)
     page.List()->selectRow(kEntries / 2);
     QCoreApplication::processEvents();
 
-    std::vector<double> edits;
-    std::vector<double> removals;
-    std::vector<double> additions;
+    std::vector<Sample> edits;
+    std::vector<Sample> removals;
+    std::vector<Sample> additions;
     int next = kEntries;
     for (int i = 0; i < runs; ++i) {
         // Edited in the middle; one removed near the top; one added at the end.
@@ -168,7 +185,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_ip_list: cannot write the history\n");
         return 1;
     }
-    std::vector<double> histories;
+    std::vector<Sample> histories;
     for (int i = 0; i < std::max(1, runs / 4); ++i) {
         histories.push_back(Timed([] {
             CMacDBDlg dlg;
@@ -181,10 +198,19 @@ int main(int argc, char** argv)
         }));
     }
 
-    std::printf("IP Address list, %d entries, %d runs (ms: median / slowest)\n", kEntries, runs);
-    const auto print = [](const char* what, const std::vector<double>& ms) {
-        const Timing t = Summary(ms);
-        std::printf("  %-34s %8.2f / %8.2f\n", what, t.median, t.slowest);
+    std::printf("IP Address list, %d entries, %d runs (ms, median / slowest: wall time; GUI thread's processor "
+                "time)\n",
+                kEntries, runs);
+    const auto print = [](const char* what, const std::vector<Sample>& samples) {
+        std::vector<double> wall;
+        std::vector<double> cpu;
+        for (const Sample& sample : samples) {
+            wall.push_back(sample.wall);
+            cpu.push_back(sample.cpu);
+        }
+        const Timing w = Summary(wall);
+        const Timing c = Summary(cpu);
+        std::printf("  %-34s %8.2f / %8.2f   %8.2f / %8.2f\n", what, w.median, w.slowest, c.median, c.slowest);
     };
     print("first fill (init, saves the table)", fills);
     print("follow: one entry edited", edits);
