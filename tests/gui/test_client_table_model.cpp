@@ -5,6 +5,8 @@
 
 #include "gui/dhcp/ClientTableModel.h"
 
+#include "core/stores/BootPFDB.h"
+
 #include <QAbstractItemModelTester>
 #include <QTest>
 
@@ -12,35 +14,26 @@
 
 namespace {
 
-using Row = CClientTableModel::Row;
+using Entry = CClientTableModel::Entry;
 
-// A row whose MAC ends in `n` and whose gateway ends in `gateway`.
-Row MakeRow(int n, int gateway = 1)
+// An entry whose MAC ends in `n` and whose gateway ends in `gateway`.
+Entry MakeEntry(int n, int gateway = 1)
 {
-    return {QStringLiteral("1"),
-            QStringLiteral("6"),
-            QString::asprintf("192.168.  1.%3d", n),
-            QString::asprintf("025A7E0A0B%02X", n),
-            QString::asprintf("192.168.  1.%3d", gateway),
-            QStringLiteral("255.255.255.  0")};
+    return {1,
+            6,
+            CBootPFDB::PaddedAddress(192, 168, 1, n),
+            QString::asprintf("025A7E0A0B%02X", n).toStdString(),
+            CBootPFDB::PaddedAddress(192, 168, 1, gateway),
+            CBootPFDB::PaddedAddress(255, 255, 255, 0)};
 }
 
-std::vector<Row> Rows(const QList<int>& ns)
+std::vector<Entry> Entries(const QList<int>& ns)
 {
-    std::vector<Row> rows;
+    std::vector<Entry> entries;
     for (const int n : ns) {
-        rows.push_back(MakeRow(n));
+        entries.push_back(MakeEntry(n));
     }
-    return rows;
-}
-
-QStringList Texts(const CClientTableModel& model)
-{
-    QStringList texts;
-    for (int r = 0; r < model.rowCount(); ++r) {
-        texts << model.index(r, 3).data().toString();
-    }
-    return texts;
+    return entries;
 }
 
 } // namespace
@@ -53,7 +46,7 @@ private slots:
     void showsTheSixColumns()
     {
         CClientTableModel model;
-        model.SetRows({MakeRow(10)});
+        model.SetEntries({MakeEntry(10)});
         QStringList headers;
         QStringList cells;
         for (int c = 0; c < model.columnCount(); ++c) {
@@ -74,21 +67,24 @@ private slots:
         QTest::addColumn<QList<int>>("after");
         QTest::addColumn<int>("edited"); // a row of `after` whose gateway differs; -1 none
         QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<QList<int>>("span"); // first and count of the rows changed or added
         const QList<int> ten{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-        QTest::newRow("the same table") << ten << ten << -1 << QStringList{};
-        QTest::newRow("one entry edited") << ten << ten << 4 << QStringList{"changed 4-4"};
-        QTest::newRow("one added at the end")
-            << ten << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11} << -1 << QStringList{"inserted 10-10"};
+        QTest::newRow("the same table") << ten << ten << -1 << QStringList{} << QList<int>{0, 0};
+        QTest::newRow("one entry edited") << ten << ten << 4 << QStringList{"changed 4-4"} << QList<int>{4, 1};
+        QTest::newRow("one added at the end") << ten << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11} << -1
+                                              << QStringList{"inserted 10-10"} << QList<int>{10, 1};
         QTest::newRow("one removed in the middle")
-            << ten << QList<int>{1, 2, 3, 4, 6, 7, 8, 9, 10} << -1 << QStringList{"removed 4-4"};
+            << ten << QList<int>{1, 2, 3, 4, 6, 7, 8, 9, 10} << -1 << QStringList{"removed 4-4"} << QList<int>{4, 0};
         QTest::newRow("the first removed")
-            << ten << QList<int>{2, 3, 4, 5, 6, 7, 8, 9, 10} << -1 << QStringList{"removed 0-0"};
+            << ten << QList<int>{2, 3, 4, 5, 6, 7, 8, 9, 10} << -1 << QStringList{"removed 0-0"} << QList<int>{0, 0};
         QTest::newRow("one replaced by two") << ten << QList<int>{1, 2, 3, 40, 41, 5, 6, 7, 8, 9, 10} << -1
-                                             << QStringList{"changed 3-3", "inserted 4-4"};
+                                             << QStringList{"changed 3-3", "inserted 4-4"} << QList<int>{3, 2};
         QTest::newRow("most of it new") << ten << QList<int>{1, 21, 22, 23, 24, 25, 26, 27, 28, 10} << -1
-                                        << QStringList{"reset"};
-        QTest::newRow("filled") << QList<int>{} << QList<int>{1, 2, 3} << -1 << QStringList{"reset"};
-        QTest::newRow("emptied") << QList<int>{1, 2, 3} << QList<int>{} << -1 << QStringList{"reset"};
+                                        << QStringList{"reset"} << QList<int>{0, 10};
+        QTest::newRow("filled") << QList<int>{} << QList<int>{1, 2, 3} << -1 << QStringList{"reset"}
+                                << QList<int>{0, 3};
+        QTest::newRow("emptied") << QList<int>{1, 2, 3} << QList<int>{} << -1 << QStringList{"reset"}
+                                 << QList<int>{0, 0};
     }
 
     void replacesOnlyTheRowsThatChanged()
@@ -97,9 +93,10 @@ private slots:
         QFETCH(QList<int>, after);
         QFETCH(int, edited);
         QFETCH(QStringList, changes);
+        QFETCH(QList<int>, span);
         CClientTableModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.SetRows(Rows(before));
+        model.SetEntries(Entries(before));
 
         QStringList seen;
         connect(&model, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& from, const QModelIndex& to) {
@@ -115,20 +112,23 @@ private slots:
         });
         connect(&model, &QAbstractItemModel::modelReset, this, [&] { seen << QStringLiteral("reset"); });
 
-        std::vector<Row> rows = Rows(after);
+        std::vector<Entry> entries = Entries(after);
         if (edited >= 0) {
-            rows[static_cast<std::size_t>(edited)] = MakeRow(after[edited], 254);
+            entries[static_cast<std::size_t>(edited)] = MakeEntry(after[edited], 254);
         }
-        const std::vector<Row> expected = rows;
-        model.SetRows(std::move(rows));
+        const std::vector<Entry> expected = entries;
+        const CClientTableModel::Change change = model.SetEntries(std::move(entries));
         QCOMPARE(seen, changes);
         QCOMPARE(model.rowCount(), static_cast<int>(expected.size()));
         for (int r = 0; r < model.rowCount(); ++r) {
             for (int c = 0; c < CClientTableModel::kColumns; ++c) {
-                QCOMPARE(model.index(r, c).data().toString(), expected[static_cast<std::size_t>(r)][c]);
+                QCOMPARE(model.index(r, c).data().toString(),
+                         CClientTableModel::Text(expected[static_cast<std::size_t>(r)], c));
             }
         }
-        QCOMPARE(Texts(model).size(), after.size());
+        // What the change reports: the rows of the new table to measure again.
+        QCOMPARE(change.reset, changes == QStringList{"reset"});
+        QCOMPARE((QList<int>{change.first, change.count}), span);
     }
 };
 

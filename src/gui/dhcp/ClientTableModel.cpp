@@ -1,6 +1,8 @@
 #include "gui/dhcp/ClientTableModel.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 namespace {
 
@@ -8,13 +10,19 @@ constexpr std::array<const char*, CClientTableModel::kColumns> kHeaders{
     "Type", " Len", " CV IP", " CV MAC", " Gateway IP", " Subnet Mask",
 };
 
+bool Same(const CClientTableModel::Entry& a, const CClientTableModel::Entry& b)
+{
+    return a.nHType == b.nHType && a.nHlen == b.nHlen && a.strIP == b.strIP && a.strMAC == b.strMAC &&
+           a.strGateway == b.strGateway && a.strSubnet == b.strSubnet;
+}
+
 } // namespace
 
 CClientTableModel::CClientTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int CClientTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : Count();
 }
 
 int CClientTableModel::columnCount(const QModelIndex& parent) const
@@ -24,13 +32,13 @@ int CClientTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant CClientTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= kColumns) {
+    if (!index.isValid() || index.row() >= Count() || index.column() >= kColumns) {
         return {};
     }
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return RowAt(index.row())[static_cast<std::size_t>(index.column())];
+        return Text(EntryAt(index.row()), index.column());
     case Qt::TextAlignmentRole:
         return static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter);
     default:
@@ -58,17 +66,37 @@ QString CClientTableModel::Header(int column)
     return QString::fromLatin1(kHeaders[static_cast<std::size_t>(column)]);
 }
 
-CClientTableModel::Change CClientTableModel::SetRows(std::vector<Row> rows)
+QString CClientTableModel::Text(const Entry& entry, int column)
 {
-    const std::size_t before = m_rows.size();
-    const std::size_t after = rows.size();
+    switch (column) {
+    case 0:
+        return QString::number(entry.nHType);
+    case 1:
+        return QString::number(entry.nHlen);
+    case 2:
+        return QString::fromStdString(entry.strIP);
+    case 3:
+        return QString::fromStdString(entry.strMAC);
+    case 4:
+        return QString::fromStdString(entry.strGateway);
+    case 5:
+        return QString::fromStdString(entry.strSubnet);
+    default:
+        return {};
+    }
+}
+
+CClientTableModel::Change CClientTableModel::SetEntries(std::vector<Entry> entries)
+{
+    const std::size_t before = m_entries.size();
+    const std::size_t after = entries.size();
     const std::size_t shorter = std::min(before, after);
     std::size_t top = 0;
-    while (top < shorter && m_rows[top] == rows[top]) {
+    while (top < shorter && Same(m_entries[top], entries[top])) {
         ++top;
     }
     std::size_t bottom = 0;
-    while (bottom < shorter - top && m_rows[before - 1 - bottom] == rows[after - 1 - bottom]) {
+    while (bottom < shorter - top && Same(m_entries[before - 1 - bottom], entries[after - 1 - bottom])) {
         ++bottom;
     }
     // Rows [top, before - bottom) are replaced by rows [top, after - bottom).
@@ -81,13 +109,13 @@ CClientTableModel::Change CClientTableModel::SetRows(std::vector<Row> rows)
     // Most of the rows changed: one reset costs the view less than many single changes.
     if (std::max(oldCount, newCount) > static_cast<int>(std::max(before, after)) / 2) {
         beginResetModel();
-        m_rows = std::move(rows);
+        m_entries = std::move(entries);
         endResetModel();
         return {true, 0, static_cast<int>(after)};
     }
     const int changed = std::min(oldCount, newCount);
     for (int r = first; r < first + changed; ++r) {
-        m_rows[static_cast<std::size_t>(r)] = std::move(rows[static_cast<std::size_t>(r)]);
+        m_entries[static_cast<std::size_t>(r)] = std::move(entries[static_cast<std::size_t>(r)]);
     }
     if (changed > 0) {
         emit dataChanged(index(first, 0), index(first + changed - 1, kColumns - 1));
@@ -95,13 +123,13 @@ CClientTableModel::Change CClientTableModel::SetRows(std::vector<Row> rows)
     if (newCount > oldCount) {
         const int at = first + changed;
         beginInsertRows(QModelIndex(), at, first + newCount - 1);
-        m_rows.insert(m_rows.begin() + at, std::make_move_iterator(rows.begin() + at),
-                      std::make_move_iterator(rows.begin() + first + newCount));
+        m_entries.insert(m_entries.begin() + at, std::make_move_iterator(entries.begin() + at),
+                         std::make_move_iterator(entries.begin() + first + newCount));
         endInsertRows();
     } else if (oldCount > newCount) {
         const int at = first + changed;
         beginRemoveRows(QModelIndex(), at, first + oldCount - 1);
-        m_rows.erase(m_rows.begin() + at, m_rows.begin() + first + oldCount);
+        m_entries.erase(m_entries.begin() + at, m_entries.begin() + first + oldCount);
         endRemoveRows();
     }
     return {false, first, newCount};

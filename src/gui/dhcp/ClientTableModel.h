@@ -1,18 +1,20 @@
 #pragma once
 
+#include "core/stores/BootPFDB.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 
-#include <array>
 #include <vector>
 
 // The DHCP/BOOTP client table as the IP Address page lists it: one row per entry, in the table's
 // order, with six left-aligned texts: "Type", " Len", " CV IP", " CV MAC", " Gateway IP" and
 // " Subnet Mask".
 //
-// The table is shown again as a whole after every change, but only the rows that differ from
-// those shown are replaced, so that a change of one entry in a full table costs the view one row
-// (and the rows around it keep their selection).
+// The model holds the entries as the table gives them and makes a cell's text when the view asks
+// for it. The table is shown again as a whole after every change, but only the rows that differ
+// from those shown are replaced, so that a change of one entry in a full table costs the view one
+// row (and the rows around it keep their selection).
 class CClientTableModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -20,7 +22,16 @@ class CClientTableModel final : public QAbstractTableModel
 
 public:
     static constexpr int kColumns = 6;
-    using Row = std::array<QString, kColumns>;
+    using Entry = CBootPFDB::Record;
+
+    // Which rows of the new table a SetEntries changed or added: [first, first + count), or all
+    // of them after a reset.
+    struct Change
+    {
+        bool reset = false;
+        int first = 0;
+        int count = 0;
+    };
 
     explicit CClientTableModel(QObject* parent = nullptr);
 
@@ -30,24 +41,17 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     static QString Header(int column);
-    // The texts of `row`, which must be a row of the model.
-    const Row& RowAt(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
-    const std::vector<Row>& Rows() const { return m_rows; }
+    // The text of `entry` in `column`: HType and hlen in decimal, the others as they stand.
+    static QString Text(const Entry& entry, int column);
+    // The entry of `row`, which must be a row of the model.
+    const Entry& EntryAt(int row) const { return m_entries[static_cast<std::size_t>(row)]; }
+    int Count() const { return static_cast<int>(m_entries.size()); }
 
-    // Which rows of the new table a SetRows changed or added: [first, first + count), or all of
-    // them after a reset.
-    struct Change
-    {
-        bool reset = false;
-        int first = 0;
-        int count = 0;
-    };
-
-    // The model shows `rows`. The rows shown before that are the same at the top and at the
+    // The model shows `entries`. The rows shown before that are the same at the top and at the
     // bottom stay; those between are changed in place, and the rest inserted or removed. A change
     // of most of the rows is one reset.
-    Change SetRows(std::vector<Row> rows);
+    Change SetEntries(std::vector<Entry> entries);
 
 private:
-    std::vector<Row> m_rows;
+    std::vector<Entry> m_entries;
 };

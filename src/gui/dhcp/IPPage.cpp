@@ -283,8 +283,11 @@ QStringList CIPPage::RowTexts(int row) const
     if (row < 0 || row >= m_model->rowCount()) {
         return QStringList(kColumns);
     }
-    const CClientTableModel::Row& texts = m_model->RowAt(row);
-    return QStringList(texts.begin(), texts.end());
+    QStringList texts;
+    for (int c = 0; c < kColumns; ++c) {
+        texts << CClientTableModel::Text(m_model->EntryAt(row), c);
+    }
+    return texts;
 }
 
 QStringList CIPPage::HighlightedTexts() const
@@ -296,11 +299,11 @@ void CIPPage::FitColumns(const CClientTableModel::Change& change)
 {
     // After a change of a few rows only those rows are measured, and a column only widens: a
     // column left a little wider than its widest text still shows every text whole.
-    const std::vector<CClientTableModel::Row>& rows = m_model->Rows();
     for (int c = 0; c < kColumns; ++c) {
         const auto column = static_cast<std::size_t>(c);
-        const int cells = CColumnWidths::WidestCellWidth(
-            *m_list, change.count, [&](int r) { return rows[static_cast<std::size_t>(change.first + r)][column]; });
+        const int cells = CColumnWidths::WidestCellWidth(*m_list, change.count, [&](int r) {
+            return CClientTableModel::Text(m_model->EntryAt(change.first + r), c);
+        });
         if (change.reset) {
             CColumnWidths::Fit(*m_list, c, kColumnWidths[column], cells);
         } else if (cells > m_list->columnWidth(c)) {
@@ -339,26 +342,30 @@ void CIPPage::ReloadList()
 
 void CIPPage::ShowTable(CBootPFDB& table, const FileIdentity& shown, const QStringList& selected)
 {
-    std::vector<CClientTableModel::Row> rows;
+    // The selected entry is looked for by the texts the list showed, as the table holds them.
+    const bool follow = selected.size() == kColumns;
+    const std::string selectedIp = follow ? S(selected[2]) : std::string();
+    const std::string selectedMac = follow ? S(selected[3]) : std::string();
+    std::vector<CClientTableModel::Entry> entries;
     int byMac = -1;
     int byIp = -1;
     table.MoveFirst();
     while (!table.IsEnd()) {
-        const int row = static_cast<int>(rows.size());
-        rows.push_back({QString::number(table.GetHType()), QString::number(table.GetHlen()), Q(table.GetIP()),
-                        Q(table.GetMAC()), Q(table.GetGateway()), Q(table.GetSubnet())});
-        const CClientTableModel::Row& texts = rows.back();
-        if (selected.size() == kColumns) {
-            if (byMac == -1 && texts[3] == selected[3]) {
+        const int row = static_cast<int>(entries.size());
+        entries.push_back(
+            {table.GetHType(), table.GetHlen(), table.GetIP(), table.GetMAC(), table.GetGateway(), table.GetSubnet()});
+        if (follow) {
+            const CClientTableModel::Entry& entry = entries.back();
+            if (byMac == -1 && entry.strMAC == selectedMac) {
                 byMac = row;
             }
-            if (byIp == -1 && texts[2] == selected[2]) {
+            if (byIp == -1 && entry.strIP == selectedIp) {
                 byIp = row;
             }
         }
         table.MoveNext();
     }
-    FitColumns(m_model->SetRows(std::move(rows)));
+    FitColumns(m_model->SetEntries(std::move(entries)));
     m_nCount = m_model->rowCount();
     // The highlight stays on its entry while the table holds it.
     const int highlight = byMac != -1 ? byMac : byIp;
