@@ -293,6 +293,9 @@ private slots:
             QTest::addRow("%s: Up", button) << b << 2 << key(Qt::Key_Up) << 1;
             QTest::addRow("%s: Home", button) << b << 2 << key(Qt::Key_Home) << 0;
             QTest::addRow("%s: End", button) << b << 0 << key(Qt::Key_End) << 2;
+            QTest::addRow("%s: End on the keypad", button)
+                << b << 0
+                << Move([](QAbstractItemView* view) { QTest::keyClick(view, Qt::Key_End, Qt::KeypadModifier); }) << 2;
             QTest::addRow("%s: typing", button)
                 << b << 0 << Move([](QAbstractItemView* view) { QTest::keyClicks(view, QStringLiteral("1")); }) << 1;
             QTest::addRow("%s: Ctrl+click on the highlighted row", button)

@@ -435,6 +435,9 @@ private slots:
             QTest::addRow("%s: Up", button) << b << 2 << keys({Qt::Key_Up}) << 1;
             QTest::addRow("%s: Home", button) << b << 2 << keys({Qt::Key_Home}) << 0;
             QTest::addRow("%s: End", button) << b << 0 << keys({Qt::Key_End}) << 2;
+            QTest::addRow("%s: Home on the keypad", button)
+                << b << 2
+                << Move([](QAbstractItemView* view) { QTest::keyClick(view, Qt::Key_Home, Qt::KeypadModifier); }) << 0;
             QTest::addRow("%s: Down, then Space", button) << b << 0 << keys({Qt::Key_Down, Qt::Key_Space}) << 1;
             // The search runs from the row below the current one: " 10..." of row 2 does not match.
             QTest::addRow("%s: typing", button)

@@ -418,8 +418,9 @@ bool CIPPage::eventFilter(QObject* watched, QEvent* event)
         // Home and End go to the first and the last row of the list, as in any list of rows, not
         // to the first and the last column of the row.
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && key->modifiers() == Qt::NoModifier) {
-            key->setModifiers(Qt::ControlModifier);
+        const Qt::KeyboardModifiers modifiers = key->modifiers();
+        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && !(modifiers & ~Qt::KeypadModifier)) {
+            key->setModifiers(modifiers | Qt::ControlModifier);
         }
     }
     return QWidget::eventFilter(watched, event);
