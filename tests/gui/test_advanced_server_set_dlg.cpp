@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -271,6 +272,76 @@ private slots:
         QCOMPARE(RunInput(dlg, qPrintable(button), QStringLiteral("10.0.0.4")), QStringList());
         QCOMPARE(recorder.Messages(), (Messages{{"Select the item in the list!!", "retry"}}));
         QCOMPARE(Rows(dlg), rows);
+    }
+
+    // Edit and Remove take the highlighted router, whatever moved the highlight there after a click
+    // (`highlighted` -1: none is highlighted, and they refuse).
+    void editAndRemoveActOnTheHighlightedRow_data()
+    {
+        using Move = std::function<void(QAbstractItemView*)>;
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("click");
+        QTest::addColumn<Move>("move");
+        QTest::addColumn<int>("highlighted");
+        const auto key = [](Qt::Key k) { return Move([k](QAbstractItemView* view) { QTest::keyClick(view, k); }); };
+        for (const char* button : {"editButton", "removeButton"}) {
+            const QString b = QString::fromLatin1(button);
+            QTest::addRow("%s: Down twice", button) << b << 0 << Move([](QAbstractItemView* view) {
+                QTest::keyClick(view, Qt::Key_Down);
+                QTest::keyClick(view, Qt::Key_Down);
+            }) << 2;
+            QTest::addRow("%s: Up", button) << b << 2 << key(Qt::Key_Up) << 1;
+            QTest::addRow("%s: Home", button) << b << 2 << key(Qt::Key_Home) << 0;
+            QTest::addRow("%s: End", button) << b << 0 << key(Qt::Key_End) << 2;
+            QTest::addRow("%s: End on the keypad", button)
+                << b << 0
+                << Move([](QAbstractItemView* view) { QTest::keyClick(view, Qt::Key_End, Qt::KeypadModifier); }) << 2;
+            QTest::addRow("%s: typing", button)
+                << b << 0 << Move([](QAbstractItemView* view) { QTest::keyClicks(view, QStringLiteral("1")); }) << 1;
+            QTest::addRow("%s: Ctrl+click on the highlighted row", button)
+                << b << 1 << Move([](QAbstractItemView* view) {
+                       const QPoint at = view->visualRect(view->model()->index(1, 0)).center();
+                       QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+                   })
+                << -1;
+        }
+    }
+
+    void editAndRemoveActOnTheHighlightedRow()
+    {
+        using Move = std::function<void(QAbstractItemView*)>;
+        QFETCH(QString, button);
+        QFETCH(int, click);
+        QFETCH(Move, move);
+        QFETCH(int, highlighted);
+        GuiTestEnv env;
+        WriteFile(env.StoreFile("adsvr.ini"), SettingsWithRouters(3));
+        FixedHost host(Ipv4{192, 168, 5, 9});
+        CAdvancedServerSetDlg dlg;
+        dlg.show();
+        ClickRow(dlg, click);
+        move(dlg.RouterList());
+        QCOMPARE(dlg.m_nSelRouter, highlighted);
+
+        MessageRecorder recorder;
+        const QStringList seen = RunInput(dlg, qPrintable(button), QStringLiteral("10.0.2.1"));
+        QStringList rows{"10.0.1.1", "10.0.1.2", "10.0.1.3"};
+        if (highlighted < 0) {
+            QCOMPARE(seen, QStringList());
+            QCOMPARE(recorder.Messages(), (Messages{{"Select the item in the list!!", "retry"}}));
+            QCOMPARE(Rows(dlg), rows);
+            return;
+        }
+        QCOMPARE(recorder.Count(), 0);
+        const QString old = rows.takeAt(highlighted);
+        if (button == QStringLiteral("editButton")) {
+            QCOMPARE(seen, (QStringList{"Router Edit", "Edit", old}));
+            rows << QStringLiteral("10.0.2.1");
+        }
+        QCOMPARE(Rows(dlg), rows);
+        QCOMPARE(Routers(dlg), rows);
+        QCOMPARE(dlg.m_nSelRouter, -1);
+        QVERIFY(dlg.RouterList()->selectionModel()->selectedRows().isEmpty());
     }
 
     void addAndEditShowTheirAddressDialog()

@@ -24,7 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +42,9 @@ const QByteArray kOneRouter = "[Router]\nnumber = 1\n10.0.0.1\n\n[DNS]\nnumber =
                               "[Server IP]\n0 \n\n[Domain Name]\n0 \n\n[Lease Time]\n0\n";
 const QByteArray kNoRouter = "[Router]\nnumber = 0\n\n[DNS]\nnumber = 0\n\n[NetBios]\nnumber = 0\n\n"
                              "[Server IP]\n0 \n\n[Domain Name]\n0 \n\n[Lease Time]\n0\n";
+
+// The list's column widths at 96 dpi.
+const QList<int> kWidths{40, 40, 90, 90, 90, 90};
 
 const MessageRecorder::Message kNoRecord{"There's no record!!", "Alert"};
 const MessageRecorder::Message kNoSelection{"There's no selected data!!", "Error"};
@@ -94,11 +97,11 @@ QByteArray ReadFile(const QString& path)
 Rows ListRows(const CIPPage& page)
 {
     Rows rows;
-    const QTableWidget* list = page.List();
-    for (int r = 0; r < list->rowCount(); ++r) {
+    const QAbstractItemModel* model = page.List()->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
         QStringList texts;
-        for (int c = 0; c < list->columnCount(); ++c) {
-            texts << list->item(r, c)->text();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            texts << model->index(r, c).data().toString();
         }
         rows << texts;
     }
@@ -207,15 +210,13 @@ private slots:
     void pageShowsTheListAndTheButtons()
     {
         PageFixture f(QByteArray{});
-        const QTableWidget* list = f.page.List();
+        const QTableView* list = f.page.List();
         QStringList headers;
-        QList<int> widths;
-        for (int c = 0; c < list->columnCount(); ++c) {
-            headers << list->horizontalHeaderItem(c)->text();
-            widths << list->columnWidth(c);
+        for (int c = 0; c < list->model()->columnCount(); ++c) {
+            headers << list->model()->headerData(c, Qt::Horizontal).toString();
         }
         QCOMPARE(headers, (QStringList{"Type", " Len", " CV IP", " CV MAC", " Gateway IP", " Subnet Mask"}));
-        QCOMPARE(widths, (QList<int>{40, 40, 90, 90, 90, 90}));
+        VerifyColumnsFit(*list, kWidths);
         QVERIFY(list->showGrid());
         QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(list->horizontalHeader()->defaultAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
@@ -241,6 +242,36 @@ private slots:
     }
 
     // The list shows the table in its order, and the table is written back in its normal form.
+    // At the platform's font and at a larger one, each column shows its header and its widest
+    // text whole, on one line, at initialisation and after the file changed.
+    void columnsFitTheirTexts_data()
+    {
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("the platform's font") << 0;
+        QTest::newRow("a large font") << 20;
+    }
+
+    void columnsFitTheirTexts()
+    {
+        QFETCH(int, pointSize);
+        const QFont platform = QApplication::font();
+        if (pointSize > 0) {
+            QFont large = platform;
+            large.setPointSize(pointSize);
+            QApplication::setFont(large);
+        }
+        {
+            PageFixture f(Table({kA, kB, kC}));
+            VerifyColumnsFit(*f.page.List(), kWidths);
+            const Entry wide{65535, 255, "255.255.255.255", "FFFFFFFFFFFF", "255.255.255.255", "255.255.255.255"};
+            WriteFile(f.env.StoreFile("dhcp.ini"), Table({kA, wide, kC}));
+            f.page.ReloadList();
+            QCOMPARE(ListRows(f.page), (Rows{Row(kA), Row(wide), Row(kC)}));
+            VerifyColumnsFit(*f.page.List(), kWidths);
+        }
+        QApplication::setFont(platform);
+    }
+
     void initFillsTheListAndRewritesTheTable()
     {
         // Written by hand: no padding, a lower-case MAC.
@@ -380,6 +411,92 @@ private slots:
         QTest::mouseClick(Button(f.page, "deleteButton"), Qt::LeftButton);
         QCOMPARE(ListRows(f.page), (Rows{Row(kB)}));
         QCOMPARE(f.File(), Table({kB}));
+    }
+
+    // Edit and Delete take the highlighted row, whatever moved the highlight there after a click
+    // (`highlighted` -1: none is highlighted, and they refuse).
+    void editAndDeleteActOnTheHighlightedRow_data()
+    {
+        using Move = std::function<void(QAbstractItemView*)>;
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("click");
+        QTest::addColumn<Move>("move");
+        QTest::addColumn<int>("highlighted");
+        const auto keys = [](QList<Qt::Key> list) {
+            return Move([list](QAbstractItemView* view) {
+                for (const Qt::Key key : list) {
+                    QTest::keyClick(view, key);
+                }
+            });
+        };
+        for (const char* button : {"editButton", "deleteButton"}) {
+            const QString b = QString::fromLatin1(button);
+            QTest::addRow("%s: Down twice", button) << b << 0 << keys({Qt::Key_Down, Qt::Key_Down}) << 2;
+            QTest::addRow("%s: Up", button) << b << 2 << keys({Qt::Key_Up}) << 1;
+            QTest::addRow("%s: Home", button) << b << 2 << keys({Qt::Key_Home}) << 0;
+            QTest::addRow("%s: End", button) << b << 0 << keys({Qt::Key_End}) << 2;
+            QTest::addRow("%s: Home on the keypad", button)
+                << b << 2
+                << Move([](QAbstractItemView* view) { QTest::keyClick(view, Qt::Key_Home, Qt::KeypadModifier); }) << 0;
+            QTest::addRow("%s: Down, then Space", button) << b << 0 << keys({Qt::Key_Down, Qt::Key_Space}) << 1;
+            // The search runs from the row below the current one: " 10..." of row 2 does not match.
+            QTest::addRow("%s: typing", button)
+                << b << 0 << Move([](QAbstractItemView* view) { QTest::keyClicks(view, QStringLiteral("1")); }) << 1;
+            QTest::addRow("%s: Ctrl+click on the highlighted row", button)
+                << b << 1 << Move([](QAbstractItemView* view) {
+                       const QPoint at = view->visualRect(view->model()->index(1, 2)).center();
+                       QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+                   })
+                << -1;
+        }
+    }
+
+    void editAndDeleteActOnTheHighlightedRow()
+    {
+        using Move = std::function<void(QAbstractItemView*)>;
+        QFETCH(QString, button);
+        QFETCH(int, click);
+        QFETCH(Move, move);
+        QFETCH(int, highlighted);
+        const QList<Entry> entries{kA, kB, kC};
+        PageFixture f(Table(entries));
+        ClickRow(f.page, click);
+        move(f.page.List());
+        QCOMPARE(f.page.m_nSelected, highlighted);
+        const QModelIndexList selected = f.page.List()->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), highlighted >= 0 ? 1 : 0);
+        if (highlighted >= 0) {
+            QCOMPARE(selected.first().row(), highlighted);
+        }
+
+        MessageRecorder recorder;
+        QString shownMac;
+        const bool opened =
+            RunEntryDialog(f.page, qPrintable(button), [&](CBootpEditDlg& dlg) { shownMac = dlg.m_strMacText; });
+        if (highlighted < 0) {
+            QVERIFY(!opened);
+            QCOMPARE(recorder.Messages(), (Messages{kNoSelection}));
+            QCOMPARE(ListRows(f.page), (Rows{Row(kA), Row(kB), Row(kC)}));
+            QCOMPARE(f.File(), Table(entries));
+            return;
+        }
+        QCOMPARE(recorder.Count(), 0);
+        QList<Entry> left = entries;
+        if (button == QStringLiteral("editButton")) {
+            QVERIFY(opened);
+            QCOMPARE(shownMac, QString::fromLatin1(entries[highlighted].mac));
+        } else {
+            QVERIFY(!opened);
+            left.removeAt(highlighted);
+            QCOMPARE(f.page.m_nSelected, -1);
+            QVERIFY(f.page.List()->selectionModel()->selectedRows().isEmpty());
+        }
+        Rows rows;
+        for (const Entry& e : left) {
+            rows << Row(e);
+        }
+        QCOMPARE(ListRows(f.page), rows);
+        QCOMPARE(f.File(), Table(left));
     }
 
     // `click`: the row clicked first (-1 the empty area, -2 no click). No entry dialog opens.

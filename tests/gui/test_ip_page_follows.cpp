@@ -15,7 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <cstdio>
@@ -60,11 +60,11 @@ QStringList Row(const Entry& e)
 Rows ListRows(const CIPPage& page)
 {
     Rows rows;
-    const QTableWidget* list = page.List();
-    for (int r = 0; r < list->rowCount(); ++r) {
+    const QAbstractItemModel* model = page.List()->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
         QStringList texts;
-        for (int c = 0; c < list->columnCount(); ++c) {
-            texts << list->item(r, c)->text();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            texts << model->index(r, c).data().toString();
         }
         rows << texts;
     }
@@ -166,7 +166,7 @@ private slots:
             // The page's own first save is not an outside change.
             QFile::remove(path);
             QTest::qWait(2 * CIPPage::kReloadDelayMs);
-            QCOMPARE(page.List()->rowCount(), 0);
+            QCOMPARE(page.List()->model()->rowCount(), 0);
         }
         if (click >= 0) {
             ClickTableRow(page.List(), click, 2);
@@ -182,9 +182,9 @@ private slots:
         QCOMPARE(page.m_nCount, static_cast<int>(rows.size()));
         QCOMPARE(page.m_nSelected, selected);
         if (selected >= 0) {
-            QVERIFY(page.List()->item(selected, 0)->isSelected());
+            QVERIFY(page.List()->selectionModel()->isRowSelected(selected));
         } else {
-            QVERIFY(page.List()->selectedItems().isEmpty());
+            QVERIFY(page.List()->selectionModel()->selectedIndexes().isEmpty());
         }
         // Nothing more happens once the burst is read, and nothing is written back.
         QTest::qWait(3 * CIPPage::kReloadDelayMs);

@@ -5,9 +5,12 @@
 #include "core/stores/PwdFDB.h"
 #include "gui/stores/MacDBDlg.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -87,6 +90,46 @@ private slots:
                               QStringLiteral("00:01:A2:B3:C4:D5")}));
         QCOMPARE(dlg.List()->accessibleName(), QStringLiteral("MAC Address"));
         QCOMPARE(dlg.m_anByte, MacBytes{});
+    }
+
+    // Every address shows whole on one line, beside the scroll bar a long history brings, at the
+    // platform's font and at a larger one.
+    void addressesShowWhole_data()
+    {
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("the platform's font") << 0;
+        QTest::newRow("a large font") << 20;
+    }
+
+    void addressesShowWhole()
+    {
+        QFETCH(int, pointSize);
+        const QFont platform = QApplication::font();
+        if (pointSize > 0) {
+            QFont large = platform;
+            large.setPointSize(pointSize);
+            QApplication::setFont(large);
+        }
+        for (int i = 0; i < 40; ++i) {
+            CMacHistoryFDB::Remember(
+                {static_cast<std::uint8_t>(0xD0 + i % 16), 0xDD, 0xDD, 0xDD, static_cast<std::uint8_t>(i), 0xDD});
+        }
+        {
+            CMacDBDlg dlg;
+            dlg.show();
+            QListWidget* list = dlg.List();
+            QVERIFY(list->verticalScrollBar()->isVisible());
+            const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+            for (int i = 0; i < list->count(); ++i) {
+                const QString text = list->item(i)->text();
+                const QRect rect = list->visualItemRect(list->item(i));
+                QVERIFY2(list->fontMetrics().horizontalAdvance(text) + 2 * margin <= rect.width(), qPrintable(text));
+                QVERIFY2(rect.left() >= 0 && rect.right() < list->viewport()->width(), qPrintable(text));
+                QVERIFY2(rect.height() < 2 * list->fontMetrics().lineSpacing(), qPrintable(text));
+            }
+            QVERIFY(!list->horizontalScrollBar()->isVisible());
+        }
+        QApplication::setFont(platform);
     }
 
     void showsAnEmptyListWithoutAHistory()

@@ -1,5 +1,8 @@
+#include "gui/GuiTestEnv.h"
+
 #include "gui/discovery/SysInfoDlg.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -96,8 +99,8 @@ private slots:
         QCOMPARE(ListRows(dlg, "serverList"),
                  (Rows{{"MAC Address", "00:1A:1B:1C:1D:1E"}, {"IP Address", "10.0.0.3"}, {"TCP Port #", "8001"}}));
 
-        // Each list is named after its group box, has two 150-pixel columns " Item" and
-        // " Value", no header, no scroll bars, grid lines and whole-row selection.
+        // Each list is named after its group box, has two columns " Item" and " Value" of at
+        // least 150 pixels, no header, no scroll bars, grid lines and whole-row selection.
         const QList<QPair<const char*, QString>> lists{{"deviceList", "Corvane Info. "},
                                                        {"clientList", "TCP COM Client  Info. "},
                                                        {"serverList", "TCP COM Server  Info. "}};
@@ -107,8 +110,7 @@ private slots:
             QCOMPARE(list->accessibleName(), group);
             QCOMPARE(list->horizontalHeaderItem(0)->text(), QStringLiteral(" Item"));
             QCOMPARE(list->horizontalHeaderItem(1)->text(), QStringLiteral(" Value"));
-            QCOMPARE(list->columnWidth(0), 150);
-            QCOMPARE(list->columnWidth(1), 150);
+            VerifyColumnsFit(*list, {150, 150});
             QVERIFY(list->horizontalHeader()->isHidden());
             QVERIFY(list->verticalHeader()->isHidden());
             QCOMPARE(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -117,6 +119,52 @@ private slots:
             QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
             QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
         }
+    }
+
+    // The longest texts a device can send, at the platform's font and at a larger one: each
+    // column shows its widest text whole on one line, the three lists line up, and every row shows
+    // without a scroll bar.
+    void listsFitTheirTexts_data()
+    {
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("the platform's font") << 0;
+        QTest::newRow("a large font") << 20;
+    }
+
+    void listsFitTheirTexts()
+    {
+        QFETCH(int, pointSize);
+        const QFont platform = QApplication::font();
+        if (pointSize > 0) {
+            QFont large = platform;
+            large.setPointSize(pointSize);
+            QApplication::setFont(large);
+        }
+        {
+            SysInfoRecord r = SampleRecord();
+            r.m_strIP = "255.255.255.255";
+            r.m_strMac = "DD:DD:DD:DD:DD:DD";
+            r.m_strPowerOnTimer = "65535 (m) 59 (s)";
+            r.m_nIpMode = 6;
+            r.m_nTcpMode = 6;
+            CSysInfoDlg dlg;
+            dlg.SetSysInfo(r);
+            dlg.show();
+            QCOMPARE(Value(dlg, QStringLiteral("TCP Mode Setup")), QStringLiteral("Client and Server"));
+            QList<int> widths;
+            for (const char* name : {"deviceList", "clientList", "serverList"}) {
+                const auto* list = dlg.findChild<QTableWidget*>(QString::fromLatin1(name));
+                QVERIFY(list);
+                VerifyColumnsFit(*list, {150, 150});
+                QVERIFY(list->viewport()->width() >= list->columnWidth(0) + list->columnWidth(1));
+                QVERIFY(list->viewport()->height() >= list->rowCount() * list->rowHeight(0));
+                if (widths.isEmpty()) {
+                    widths = {list->columnWidth(0), list->columnWidth(1)};
+                }
+                QCOMPARE((QList<int>{list->columnWidth(0), list->columnWidth(1)}), widths);
+            }
+        }
+        QApplication::setFont(platform);
     }
 
     void modeByteTexts_data()

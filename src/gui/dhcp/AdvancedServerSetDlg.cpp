@@ -51,6 +51,11 @@ CAdvancedServerSetDlg::CAdvancedServerSetDlg(QWidget* parent) : CInitDialog(pare
     m_listRouter->setMinimumWidth(kRouterColumnWidth / 2);
     m_listRouter->viewport()->installEventFilter(this);
     m_listRouter->installEventFilter(this);
+    // Edit and Remove act on the highlighted router, whatever moved the highlight.
+    connect(m_listRouter->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList rows = m_listRouter->selectionModel()->selectedRows();
+        m_nSelRouter = rows.isEmpty() ? -1 : rows.first().row();
+    });
 
     m_addButton = new QPushButton(QStringLiteral("ADD"), this);
     m_addButton->setObjectName(QStringLiteral("addButton"));
@@ -133,6 +138,7 @@ void CAdvancedServerSetDlg::RemoveRouter(int index)
 void CAdvancedServerSetDlg::OnInitDialog()
 {
     m_listRouter->setRowCount(0);
+    m_nSelRouter = -1;
     m_routerChanges.clear();
     m_settings.Load();
     for (int i = 0; i < m_settings.GetRouterCount(); ++i) {
@@ -155,14 +161,31 @@ bool CAdvancedServerSetDlg::eventFilter(QObject* watched, QEvent* event)
                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
         // The keyboard's click: the row with the focus.
         const int row = m_listRouter->currentRow();
-        OnClickRouterList(row < 0 ? QPoint(-1, -1) : m_listRouter->visualItemRect(m_listRouter->item(row, 0)).center());
+        if (row >= 0) {
+            m_listRouter->selectRow(row);
+            return true;
+        }
+    }
+    if (watched == m_listRouter && event->type() == QEvent::KeyPress) {
+        // Home and End go to the first and the last row of the list, as in any list of rows, not
+        // to the first and the last column of the row.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers();
+        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && !(modifiers & ~Qt::KeypadModifier)) {
+            key->setModifiers(modifiers | Qt::ControlModifier);
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void CAdvancedServerSetDlg::OnClickRouterList(const QPoint& pos)
 {
+    // A click on a row highlights it (the list does that itself); a click beside the rows leaves
+    // none highlighted.
     const QModelIndex index = m_listRouter->indexAt(pos);
+    if (!index.isValid()) {
+        m_listRouter->clearSelection();
+    }
     m_nSelRouter = index.isValid() ? index.row() : -1;
 }
 
@@ -220,6 +243,7 @@ void CAdvancedServerSetDlg::OnEditRouter()
     RemoveRouter(index);
     AddRouter(router);
     m_listRouter->removeRow(row);
+    m_listRouter->clearSelection();
     m_nSelRouter = -1;
     AppendRow(input.m_strIP);
 }
@@ -239,6 +263,7 @@ void CAdvancedServerSetDlg::OnRemoveRouter()
     }
     RemoveRouter(index);
     m_listRouter->removeRow(row);
+    m_listRouter->clearSelection();
     m_nSelRouter = -1;
 }
 

@@ -4,9 +4,11 @@
 #include "core/dhcp/DhcpEngine.h"
 #include "core/stores/AdvancedServerDB.h"
 #include "core/stores/BootPFDB.h"
+#include "gui/controls/ColumnWidths.h"
 #include "gui/controls/MessageBox.h"
 #include "gui/dhcp/AdvancedServerSetDlg.h"
 #include "gui/dhcp/BootpEditDlg.h"
+#include "gui/dhcp/ClientTableModel.h"
 #include "gui/discovery/FindIPDlg.h"
 #include "gui/discovery/NewClrIpDlg.h"
 #include "net/dhcp/HostAddress.h"
@@ -23,7 +25,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,19 +38,8 @@ namespace dhcp = corvane::dhcp;
 
 namespace {
 
-struct Column
-{
-    const char* header;
-    int width;
-};
-constexpr std::array<Column, CIPPage::kColumns> kListColumns{{
-    {"Type", 40},
-    {" Len", 40},
-    {" CV IP", 90},
-    {" CV MAC", 90},
-    {" Gateway IP", 90},
-    {" Subnet Mask", 90},
-}};
+// The columns' widths at 96 dpi; each is at least as wide as its header and its texts.
+constexpr std::array<int, CIPPage::kColumns> kColumnWidths{40, 40, 90, 90, 90, 90};
 
 const QString kNoRecord = QStringLiteral("There's no record!!");
 const QString kNoRecordCaption = QStringLiteral("Alert");
@@ -123,26 +114,25 @@ CIPPage::CIPPage(QWidget* parent)
 
     auto* group = new QGroupBox(QStringLiteral("DHCP DB"), this);
     group->setObjectName(QStringLiteral("dhcpDbGroup"));
-    m_list = new QTableWidget(0, kColumns, group);
+    m_model = new CClientTableModel(this);
+    m_model->setObjectName(QStringLiteral("dhcpListModel"));
+    m_list = new QTableView(group);
     m_list->setObjectName(QStringLiteral("dhcpList"));
     m_list->setAccessibleName(QStringLiteral("DHCP DB"));
-    QStringList headers;
-    for (int c = 0; c < kColumns; ++c) {
-        headers << QString::fromLatin1(kListColumns[static_cast<std::size_t>(c)].header);
-    }
-    m_list->setHorizontalHeaderLabels(headers);
+    m_list->setModel(m_model);
     m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_list->horizontalHeader()->setHighlightSections(false);
     m_list->verticalHeader()->hide();
-    for (int c = 0; c < kColumns; ++c) {
-        m_list->setColumnWidth(c, kListColumns[static_cast<std::size_t>(c)].width);
-    }
+    CColumnWidths::SingleLineRows(*m_list);
     m_list->setShowGrid(true);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FitColumns({true, 0, 0});
     m_list->viewport()->installEventFilter(this);
     m_list->installEventFilter(this);
+    // Edit and Delete act on the highlighted row, whatever moved the highlight.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CIPPage::FollowHighlight);
 
     m_addButton = MakeButton(QStringLiteral("Add"), QStringLiteral("addButton"), QStringLiteral("Add"), this);
     m_editButton = MakeButton(QStringLiteral("Edit"), QStringLiteral("editButton"), QStringLiteral("Edit"), this);
@@ -288,18 +278,35 @@ void CIPPage::OnInitDialog()
 
 QStringList CIPPage::RowTexts(int row) const
 {
+    if (row < 0 || row >= m_model->rowCount()) {
+        return QStringList(kColumns);
+    }
     QStringList texts;
     for (int c = 0; c < kColumns; ++c) {
-        const QTableWidgetItem* item = row >= 0 ? m_list->item(row, c) : nullptr;
-        texts << (item ? item->text() : QString());
+        texts << CClientTableModel::Text(m_model->EntryAt(row), c);
     }
     return texts;
 }
 
-void CIPPage::SetRow(int row, const QStringList& texts)
+QStringList CIPPage::HighlightedTexts() const
 {
+    return m_nSelected >= 0 ? RowTexts(m_nSelected) : QStringList();
+}
+
+void CIPPage::FitColumns(const CClientTableModel::Change& change)
+{
+    // After a change of a few rows only those rows are measured, and a column only widens: a
+    // column left a little wider than its widest text still shows every text whole.
     for (int c = 0; c < kColumns; ++c) {
-        m_list->setItem(row, c, new QTableWidgetItem(texts.value(c)));
+        const auto column = static_cast<std::size_t>(c);
+        const int cells = CColumnWidths::WidestCellWidth(*m_list, change.count, [&](int r) {
+            return CClientTableModel::Text(m_model->EntryAt(change.first + r), c);
+        });
+        if (change.reset) {
+            CColumnWidths::Fit(*m_list, c, kColumnWidths[column], cells);
+        } else if (cells > m_list->columnWidth(c)) {
+            m_list->setColumnWidth(c, cells);
+        }
     }
 }
 
@@ -312,7 +319,7 @@ void CIPPage::RefreshList()
         table.Load();
     }
     const FileIdentity& saved = table.SavedIdentity();
-    ShowTable(table, saved.exists ? saved : before, RowTexts(m_nSelected));
+    ShowTable(table, saved.exists ? saved : before, HighlightedTexts());
 }
 
 void CIPPage::ReloadList()
@@ -328,38 +335,44 @@ void CIPPage::ReloadList()
     table.Load();
     // A change within the clock's granularity of this read may leave the identity as it is: such a
     // read is not taken as what the file holds, so the change's own notice reads it again.
-    ShowTable(table, now.RacyAgainst(start) ? FileIdentity{} : now, RowTexts(m_nSelected));
+    ShowTable(table, now.RacyAgainst(start) ? FileIdentity{} : now, HighlightedTexts());
 }
 
 void CIPPage::ShowTable(CBootPFDB& table, const FileIdentity& shown, const QStringList& selected)
 {
-    const bool highlighted = m_nSelected >= 0 && m_nSelected < m_list->rowCount() && m_list->item(m_nSelected, 0) &&
-                             m_list->item(m_nSelected, 0)->isSelected();
-    m_list->setRowCount(0);
+    // The selected entry is looked for by the texts the list showed, as the table holds them.
+    const bool follow = selected.size() == kColumns;
+    const std::string selectedIp = follow ? S(selected[2]) : std::string();
+    const std::string selectedMac = follow ? S(selected[3]) : std::string();
+    std::vector<CClientTableModel::Entry> entries;
     int byMac = -1;
     int byIp = -1;
     table.MoveFirst();
     while (!table.IsEnd()) {
-        const int row = m_list->rowCount();
-        const QStringList texts = EntryTexts(table.GetHType(), table.GetHlen(), Q(table.GetIP()), Q(table.GetMAC()),
-                                             Q(table.GetGateway()), Q(table.GetSubnet()));
-        m_list->insertRow(row);
-        SetRow(row, texts);
-        if (selected.size() == kColumns) {
-            if (byMac == -1 && texts[3] == selected[3]) {
+        const int row = static_cast<int>(entries.size());
+        entries.push_back(
+            {table.GetHType(), table.GetHlen(), table.GetIP(), table.GetMAC(), table.GetGateway(), table.GetSubnet()});
+        if (follow) {
+            const CClientTableModel::Entry& entry = entries.back();
+            if (byMac == -1 && entry.strMAC == selectedMac) {
                 byMac = row;
             }
-            if (byIp == -1 && texts[2] == selected[2]) {
+            if (byIp == -1 && entry.strIP == selectedIp) {
                 byIp = row;
             }
         }
         table.MoveNext();
     }
-    m_nCount = m_list->rowCount();
-    m_nSelected = byMac != -1 ? byMac : byIp;
-    if (highlighted && m_nSelected != -1) {
-        m_list->selectRow(m_nSelected);
+    FitColumns(m_model->SetEntries(std::move(entries)));
+    m_nCount = m_model->rowCount();
+    // The highlight stays on its entry while the table holds it.
+    const int highlight = byMac != -1 ? byMac : byIp;
+    if (highlight == -1) {
+        m_list->clearSelection();
+    } else if (!m_list->selectionModel()->isRowSelected(highlight)) {
+        m_list->selectRow(highlight);
     }
+    m_nSelected = highlight;
     m_shown = shown;
     WatchStore();
 }
@@ -393,17 +406,39 @@ bool CIPPage::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == m_list && event->type() == QEvent::KeyPress &&
                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
         // The keyboard's click: the row with the focus.
-        const int row = m_list->currentRow();
-        const QTableWidgetItem* item = row >= 0 ? m_list->item(row, 0) : nullptr;
-        OnClickList(item ? m_list->visualItemRect(item).center() : QPoint(-1, -1));
+        const int row = m_list->currentIndex().row();
+        if (row >= 0) {
+            m_list->selectRow(row);
+            return true;
+        }
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        // Home and End go to the first and the last row of the list, as in any list of rows, not
+        // to the first and the last column of the row.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers();
+        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && !(modifiers & ~Qt::KeypadModifier)) {
+            key->setModifiers(modifiers | Qt::ControlModifier);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void CIPPage::OnClickList(const QPoint& pos)
 {
+    // A click on a row highlights it (the list does that itself); a click beside the rows leaves
+    // none highlighted.
     const QModelIndex index = m_list->indexAt(pos);
+    if (!index.isValid()) {
+        m_list->clearSelection();
+    }
     m_nSelected = index.isValid() ? index.row() : -1;
+}
+
+void CIPPage::FollowHighlight()
+{
+    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    m_nSelected = rows.isEmpty() ? -1 : rows.first().row();
 }
 
 int CIPPage::OnAddEntry()
@@ -423,7 +458,7 @@ int CIPPage::OnAddEntry()
     if (table.AddEntry(DialogRecord(dlg)) != CBootPFDB::ChangeResult::Done) {
         return 0;
     }
-    ShowTable(table, table.SavedIdentity(), RowTexts(m_nSelected));
+    ShowTable(table, table.SavedIdentity(), HighlightedTexts());
     return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/rules/MacParts.h"
 #include "core/stores/FileIdentity.h"
+#include "gui/dhcp/ClientTableModel.h"
 #include "net/dhcp/DhcpResponder.h"
 #include "net/link/ServerSocket.h"
 
@@ -19,7 +20,7 @@ class QLineEdit;
 class QTimer;
 class QPoint;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 // The "IP Address" page: the DHCP/BOOTP client table ("dhcp.ini") with Add, Edit and Delete, the
 // server settings, the built-in DHCP/BOOTP server on UDP port 67 with its status line, and the
@@ -31,7 +32,9 @@ class QTableWidget;
 //
 // The list follows "dhcp.ini" as other windows, command lines or hand edits change it: the store
 // directory and the file are watched, and the list is read again shortly after they change, the
-// selection staying on its entry while the table holds it.
+// selection staying on its entry while the table holds it. The list is a view over a model of the
+// table's texts; a new reading replaces only the rows that differ, so following a change of one
+// entry costs the view one row however long the table is.
 class CIPPage final : public QWidget, public IServerSocketOwner
 {
     Q_OBJECT
@@ -83,15 +86,17 @@ public:
     // Installs `binder` (an empty one restores the real one); returns the previous one.
     static PortBinder SetPortBinder(PortBinder binder);
 
-    QTableWidget* List() const { return m_list; }
+    QTableView* List() const { return m_list; }
+    CClientTableModel* Model() const { return m_model; }
     // The latest status text. The status line shows it at once, or, while requests come faster
     // than anyone can read, at most every kStatusIntervalMs.
     QString Status() const { return m_strStatus; }
     static constexpr int kStatusIntervalMs = 40;
     CServerSocket* ServerSocket() const { return m_pServerSocket.get(); }
 
-    QTableWidget* m_list = nullptr;
+    QTableView* m_list = nullptr;
     int m_nCount = 0;
+    // The highlighted row; -1 when none is.
     int m_nSelected = -1;
     bool m_bStarted = false;
     std::unique_ptr<CServerSocket> m_pServerSocket;
@@ -115,13 +120,20 @@ private:
     void ShowStopped();
     // The six column texts of a row.
     QStringList RowTexts(int row) const;
-    void SetRow(int row, const QStringList& texts);
+    // Those of the highlighted row; none when no row is highlighted.
+    QStringList HighlightedTexts() const;
+    // Each column as wide as its header and its texts, at least its width at 96 dpi, after
+    // `change` of the rows.
+    void FitColumns(const CClientTableModel::Change& change);
+    // The highlighted row, after the highlight moved.
+    void FollowHighlight();
     // Fills the list from `table`, which the file held as `shown`. The row selected before follows
     // `selected` (the row texts of an entry, matched by MAC, then by IP; empty: none).
     void ShowTable(CBootPFDB& table, const FileIdentity& shown, const QStringList& selected);
     // Watches the store directory and "dhcp.ini" (again: a save replaces the file).
     void WatchStore();
 
+    CClientTableModel* m_model = nullptr;
     CDhcpResponder m_responder;
     QString m_strStatus;
     QPushButton* m_addButton = nullptr;

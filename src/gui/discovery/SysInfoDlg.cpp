@@ -1,6 +1,7 @@
 #include "gui/discovery/SysInfoDlg.h"
 
 #include "core/link/CommandCodec.h"
+#include "gui/controls/ColumnWidths.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -8,6 +9,9 @@
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -53,13 +57,10 @@ QTableWidget* CSysInfoDlg::AddList(const QString& groupText, const QString& obje
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setColumnWidth(0, kColumnWidth);
-    list->setColumnWidth(1, kColumnWidth);
-    list->verticalHeader()->setMinimumSectionSize(0);
-    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
-    // Tall and wide enough for every row, so that no scroll bar is needed.
-    const int frame = 2 * list->frameWidth();
-    list->setFixedSize(2 * kColumnWidth + frame, rows * list->verticalHeader()->defaultSectionSize() + frame);
+    CColumnWidths::SingleLineRows(*list);
+    list->setColumnWidth(0, CColumnWidths::Scaled(*list, kColumnWidth));
+    list->setColumnWidth(1, CColumnWidths::Scaled(*list, kColumnWidth));
+    FitSize(list, rows);
 
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(list);
@@ -125,6 +126,37 @@ void CSysInfoDlg::OnInitDialog()
     FillList(m_listDevice, DeviceRows(m_record));
     FillList(m_listClient, ClientRows(m_record));
     FillList(m_listServer, ServerRows(m_record));
+    FitColumns();
+}
+
+void CSysInfoDlg::FitColumns()
+{
+    // The three lists line up: a column is as wide as its widest text in any of them.
+    const std::array<QTableWidget*, 3> lists{m_listDevice, m_listClient, m_listServer};
+    std::array<int, 2> cells{};
+    for (const QTableWidget* list : lists) {
+        for (int c = 0; c < 2; ++c) {
+            const int widest = CColumnWidths::WidestCellWidth(*list, list->rowCount(), [list, c](int r) {
+                const QTableWidgetItem* item = list->item(r, c);
+                return item ? item->text() : QString();
+            });
+            cells[static_cast<std::size_t>(c)] = std::max(cells[static_cast<std::size_t>(c)], widest);
+        }
+    }
+    for (QTableWidget* list : lists) {
+        for (int c = 0; c < 2; ++c) {
+            CColumnWidths::Fit(*list, c, kColumnWidth, cells[static_cast<std::size_t>(c)]);
+        }
+        FitSize(list, list->rowCount());
+    }
+}
+
+void CSysInfoDlg::FitSize(QTableWidget* list, int rows)
+{
+    // Tall and wide enough for every row, so that no scroll bar is needed.
+    const int frame = 2 * list->frameWidth();
+    list->setFixedSize(list->columnWidth(0) + list->columnWidth(1) + frame,
+                       rows * list->verticalHeader()->defaultSectionSize() + frame);
 }
 
 void CSysInfoDlg::showEvent(QShowEvent* event)

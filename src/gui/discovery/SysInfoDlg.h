@@ -41,6 +41,10 @@ private:
     void OnInitDialog();
     QTableWidget* AddList(const QString& groupText, const QString& objectName, int rows);
     static void FillList(QTableWidget* list, const Rows& rows);
+    // Each column of the three lists as wide as its widest text, at least 150 pixels at 96 dpi.
+    void FitColumns();
+    // `list` as large as its columns and `rows` rows.
+    static void FitSize(QTableWidget* list, int rows);
 
     corvane::SysInfoRecord m_record;
     QTableWidget* m_listDevice = nullptr;

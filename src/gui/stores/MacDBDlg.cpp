@@ -4,7 +4,11 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -15,6 +19,24 @@ QSize DialogUnitsToPixels(const QFontMetrics& metrics, int width, int height)
     const int baseX = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
     const int baseY = metrics.height();
     return {width * baseX / 4, height * baseY / 8};
+}
+
+// The width `list` needs to show any address of the history whole on one line: twelve of the
+// widest hexadecimal digit and five colons, the item's margins, a vertical scroll bar, the frame.
+int FittingWidth(const QListWidget& list)
+{
+    const QFontMetrics metrics = list.fontMetrics();
+    QChar widest = QLatin1Char('0');
+    for (const QChar digit : QStringLiteral("0123456789ABCDEF")) {
+        if (metrics.horizontalAdvance(digit) > metrics.horizontalAdvance(widest)) {
+            widest = digit;
+        }
+    }
+    const QString pair(2, widest);
+    const QString text = QStringList(6, pair).join(QLatin1Char(':'));
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    return metrics.horizontalAdvance(text) + 2 * margin + list.verticalScrollBar()->sizeHint().width() +
+           2 * list.frameWidth();
 }
 
 } // namespace
@@ -30,6 +52,8 @@ CMacDBDlg::CMacDBDlg(QWidget* parent) : QDialog(parent)
     m_pList->setAccessibleDescription(
         QStringLiteral("MAC addresses used before, the latest first; double-click or press Enter to pick one"));
     m_pList->setViewMode(QListView::ListMode);
+    // Every row is one address on one line: the list need not measure each of a full history.
+    m_pList->setUniformItemSizes(true);
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pList->viewport()->installEventFilter(this);
     m_pList->installEventFilter(this);
@@ -37,7 +61,9 @@ CMacDBDlg::CMacDBDlg(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pList);
-    resize(DialogUnitsToPixels(fontMetrics(), 80, 114));
+    // 80 by 114 dialog units, and wide enough to show the widest address whole beside a scroll bar.
+    const QSize size = DialogUnitsToPixels(fontMetrics(), 80, 114);
+    resize(std::max(size.width(), FittingWidth(*m_pList)), size.height());
 
     OnInitDialog();
 }
@@ -55,16 +81,20 @@ void CMacDBDlg::OnInitDialog()
 {
     CMacHistoryFDB db;
     db.Load();
+    QStringList texts;
     db.MoveFirst();
     while (!db.IsEnd()) {
         MacBytes mac{};
         for (int k = 0; k < 6; ++k) {
             mac[static_cast<size_t>(k)] = db.GetByte(k);
         }
-        // Every address goes in at the top: the latest comes first.
-        m_pList->insertItem(0, FormatMac(mac));
+        texts.append(FormatMac(mac));
         db.MoveNext();
     }
+    // The latest comes first, above what the list held; all in one insertion, which a full
+    // history makes much cheaper than one row at a time.
+    std::reverse(texts.begin(), texts.end());
+    m_pList->insertItems(0, texts);
 }
 
 void CMacDBDlg::OnDblclkList(QListWidgetItem* item)

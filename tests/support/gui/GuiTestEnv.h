@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
 
-class QTableWidget;
+class QTableView;
 
 // A private profile and store directory for one test: QSettings writes under a temporary
 // directory, the profile value "path" points at a second one, and the stores are wired to the
@@ -32,7 +33,12 @@ QWidget* WaitForActiveModal(const char* className, int timeoutMs);
 
 // A mouse click on row `row` of `list` (in its column `column`); -1 clicks the empty area below
 // the rows.
-void ClickTableRow(QTableWidget* list, int row, int column = 0);
+void ClickTableRow(QTableView* list, int row, int column = 0);
+
+// Checks that every column of `list` shows its header (when the header shows) and each of its
+// texts whole on one line at the list's font, that it is at least `widthsAt96` (its width at
+// 96 dpi, scaled with the screen's dpi), and that every row is one line high.
+void VerifyColumnsFit(const QTableView& list, const QList<int>& widthsAt96);
 
 // The first child of `root` of type T whose accessible name is `name`, as a screen reader finds
 // it; nullptr when there is none.
